@@ -1,0 +1,32 @@
+// The process: start-up, the frame, shutdown, the window procedure and the two message
+// boxes every subsystem reports problems through.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+struct PlatformWindow;
+
+// Any non-zero value ends the message loop; the soundtrack's end notification increments it
+// from the audio thread, hence atomic.
+extern std::atomic<int> quitFlag;
+
+// Caption of every box, title and class name of the main window.
+extern const char* const titleText;
+// The same without the final full stop: title of the multisampled window.
+extern const char* const titleTextNoStop;
+
+// Error box, window teardown (display mode restored), message on stderr, exit status 1.
+[[noreturn]] void zintFatal(const char* message);
+// Warning box; returns when it is closed.
+void zintWarning(const char* message);
+// Fatal with the GL error's name if one is pending.
+void zintCheckGLError();
+
+void zintInit();
+void demoInit();
+void demoFrame();
+void demoShutdown();
+// Runs the message loop until quitFlag is set; returns the process exit status.
+int demoRun();
+
+long zintWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam);
