@@ -50,7 +50,7 @@ TEST(Generator, FloatCanPassOneByTheDivisorsMargin)
     EXPECT_NEAR(r, 1.000466f, 1e-6f);
     EXPECT_GT(r, 1.0f);
 
-    randomState = 0xFFFFFFFF; // next state is 0
+    randomState = 1511872763u; // the next state is 0
     EXPECT_EQ(zintRandFloat(), 0.0f);
 }
 
