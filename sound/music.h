@@ -5,9 +5,14 @@
 extern float beatsPerMinute;
 // Demo time at which the clock is frozen; 0.0 while running.
 extern float pauseTime;
-// [0]: sum of spectrum bins 0..15, [1]: bins 16..63 of the current frame.
+// [0]: sum of spectrum bins 0..15, [1]: bins 16..63 of the current frame. On the player's
+// scale (sound/player.h) full-scale bass puts [0] between 2 and 3.
 extern float spectrumBands[2];
 
+// Chooses, before zintMusicStart, the offline output (1: the position moves only when
+// zintMusicSeek sets it; for offline rendering and tests) or the audio device (0, the
+// default).
+void zintMusicSetOffline(int offline);
 void zintMusicStart(const char* path, float bpm, int loop);
 void zintMusicStop();
 float zintMusicTime();

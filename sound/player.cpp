@@ -1,0 +1,273 @@
+// The player's front: error state, the choice of output, the stream record with its
+// libvorbisfile decoder reading from memory, and the spectrum (FFTW) of what the output says
+// is being heard. The outputs themselves live in player_device.cpp and player_offline.cpp.
+#include "sound/player_outputs.h"
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+static const int spectrumWindow = 2 * PLAYER_SPECTRUM_BINS;
+// A full-scale sine reads 1.25 in its own bin: a Hann window halves a sine's amplitude
+// (|X| = N/4 for amplitude 1), and 5/N rather than 4/N puts loud bass, whose energy spreads
+// over two or three bins, at 2..3 summed over the lowest sixteen bins.
+static const float spectrumScale = 5.0f / spectrumWindow;
+
+int playerRate;
+static int playerInitialised;
+static int playerError;
+static int playerOutputChoice = PLAYER_OUTPUT_DEVICE;
+static const PlayerOutputFunctions* playerOutput;
+static PlayerStream* playerStream; // the one open stream
+// The one channel it plays on.
+static const int playerChannel = 0;
+
+static float spectrumBins[PLAYER_SPECTRUM_BINS];
+static float* fftInput;
+static fftwf_complex* fftOutput;
+static fftwf_plan fftPlan;
+static float hannWindow[spectrumWindow];
+
+// ---- memory reader for libvorbisfile ------------------------------------------------------
+
+static size_t memoryRead(void* destination, size_t size, size_t count, void* source)
+{
+    PlayerStream* s = (PlayerStream*)source;
+    size_t wanted = size * count;
+    size_t left = (size_t)(s->length - s->readOffset);
+    size_t n = std::min(wanted, left);
+    std::memcpy(destination, s->data + s->readOffset, n);
+    s->readOffset += (long)n;
+    return size ? n / size : 0;
+}
+
+static int memorySeek(void* source, ogg_int64_t offset, int whence)
+{
+    PlayerStream* s = (PlayerStream*)source;
+    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->readOffset : s->length;
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > s->length)
+        return -1;
+    s->readOffset = (long)target;
+    return 0;
+}
+
+static long memoryTell(void* source)
+{
+    return ((PlayerStream*)source)->readOffset;
+}
+
+// ---- decoding --------------------------------------------------------------------------------
+
+long playerDecode(PlayerStream* stream, float* stereo, long frames)
+{
+    long done = 0;
+    // Links of a chained stream may differ; the first link's layout decides left and right.
+    int right = stream->channels > 1 ? 1 : 0;
+    while (done < frames) {
+        float** pcm;
+        int link;
+        long n = ov_read_float(&stream->file, &pcm, (int)(frames - done), &link);
+        if (n == OV_HOLE)
+            continue; // a gap in the data: the decoder has resynchronised, go on
+        if (n <= 0)
+            break;
+        for (long i = 0; i < n; i++) {
+            stereo[2 * (done + i)] = pcm[0][i];
+            stereo[2 * (done + i) + 1] = pcm[right][i];
+        }
+        done += n;
+    }
+    return done;
+}
+
+void playerSeekFrame(PlayerStream* stream, long frame)
+{
+    ov_pcm_seek(&stream->file, std::clamp(frame, 0L, stream->totalFrames));
+}
+
+double playerStreamMs(const PlayerStream* stream)
+{
+    return stream->totalFrames * 1000.0 / playerRate;
+}
+
+// ---- library ----------------------------------------------------------------------------------
+
+// Records the outcome of a call; returns `ok` so callers can return it directly.
+static int report(int ok, int error)
+{
+    playerError = error;
+    return ok;
+}
+
+static PlayerStream* refuseStream(int error)
+{
+    playerError = error;
+    return nullptr;
+}
+
+int zintPlayerSetOutput(int output)
+{
+    if (playerInitialised)
+        return report(0, PLAYER_ERR_ALREADY_INITIALISED);
+    if (output != PLAYER_OUTPUT_DEVICE && output != PLAYER_OUTPUT_OFFLINE)
+        return report(0, PLAYER_ERR_INVALID_PARAM);
+    playerOutputChoice = output;
+    return report(1, PLAYER_ERR_NONE);
+}
+
+int zintPlayerInit(int rate)
+{
+    if (playerInitialised)
+        return report(0, PLAYER_ERR_ALREADY_INITIALISED);
+    if (rate <= 0)
+        return report(0, PLAYER_ERR_INVALID_PARAM);
+    playerOutput =
+        playerOutputChoice == PLAYER_OUTPUT_OFFLINE ? &playerOfflineOutput : &playerDeviceOutput;
+    if (!playerOutput->open(rate))
+        return report(0, PLAYER_ERR_INIT);
+    playerRate = rate;
+    fftInput = fftwf_alloc_real(spectrumWindow);
+    fftOutput = fftwf_alloc_complex(PLAYER_SPECTRUM_BINS + 1);
+    // FFTW_ESTIMATE: no timing runs at start-up, and the same plan on every machine.
+    fftPlan = fftwf_plan_dft_r2c_1d(spectrumWindow, fftInput, fftOutput, FFTW_ESTIMATE);
+    for (int i = 0; i < spectrumWindow; i++)
+        hannWindow[i] = (float)(0.5 - 0.5 * std::cos(2.0 * M_PI * i / spectrumWindow));
+    std::fill(spectrumBins, spectrumBins + PLAYER_SPECTRUM_BINS, 0.0f);
+    playerInitialised = 1;
+    return report(1, PLAYER_ERR_NONE);
+}
+
+int zintPlayerGetError()
+{
+    return playerError;
+}
+
+void zintPlayerClose()
+{
+    if (!playerInitialised)
+        return;
+    if (playerStream)
+        zintPlayerStreamClose(playerStream);
+    playerOutput->close();
+    fftwf_destroy_plan(fftPlan);
+    fftwf_free(fftInput);
+    fftwf_free(fftOutput);
+    playerInitialised = 0;
+}
+
+// ---- the stream ---------------------------------------------------------------------------
+
+PlayerStream* zintPlayerStreamOpen(const void* data, long length, int loop)
+{
+    if (!playerInitialised)
+        return refuseStream(PLAYER_ERR_UNINITIALISED);
+    if (playerStream)
+        return refuseStream(PLAYER_ERR_CHANNEL_ALLOC);
+    if (!data || length < 0)
+        return refuseStream(PLAYER_ERR_INVALID_PARAM);
+    PlayerStream* s = new (std::nothrow) PlayerStream{};
+    if (!s)
+        return refuseStream(PLAYER_ERR_MEMORY);
+    s->data = (const unsigned char*)data;
+    s->length = length;
+    s->loop = loop;
+    ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
+    if (ov_open_callbacks(s, &s->file, nullptr, 0, callbacks) != 0) {
+        delete s;
+        return refuseStream(PLAYER_ERR_FILE_FORMAT);
+    }
+    vorbis_info* info = ov_info(&s->file, -1);
+    // The output mixes at one rate and the stream plays frame for frame, so its rate must match.
+    if (info->rate != playerRate) {
+        ov_clear(&s->file);
+        delete s;
+        return refuseStream(PLAYER_ERR_FILE_BAD);
+    }
+    s->channels = info->channels;
+    s->totalFrames = (long)std::max<ogg_int64_t>(ov_pcm_total(&s->file, -1), 0);
+    playerStream = s;
+    playerError = PLAYER_ERR_NONE;
+    return s;
+}
+
+void zintPlayerStreamSetEndCallback(PlayerStream* stream, PlayerStreamCallback callback,
+                                    void* userData)
+{
+    stream->endCallback = callback;
+    stream->endUserData = userData;
+}
+
+int zintPlayerStreamPlay(PlayerStream* stream, int paused)
+{
+    if (!stream || stream != playerStream || stream->playing) {
+        playerError =
+            stream && stream->playing ? PLAYER_ERR_CHANNEL_ALLOC : PLAYER_ERR_INVALID_PARAM;
+        return -1;
+    }
+    stream->playing = 1;
+    playerOutput->attach(stream);
+    if (!paused)
+        playerOutput->setPaused(0);
+    playerError = PLAYER_ERR_NONE;
+    return playerChannel;
+}
+
+void zintPlayerSetPaused(int channel, int paused)
+{
+    if (channel != playerChannel || !playerStream || !playerStream->playing) {
+        report(0, PLAYER_ERR_INVALID_PARAM);
+        return;
+    }
+    playerOutput->setPaused(paused);
+    report(1, PLAYER_ERR_NONE);
+}
+
+double zintPlayerStreamGetTime(PlayerStream* stream)
+{
+    if (!stream)
+        return 0.0;
+    return stream->playing ? playerOutput->position() : stream->startMs;
+}
+
+void zintPlayerStreamSetTime(PlayerStream* stream, int milliseconds)
+{
+    if (!stream)
+        return;
+    double ms = std::clamp((double)milliseconds, 0.0, playerStreamMs(stream));
+    if (stream->playing)
+        playerOutput->seek(ms);
+    else
+        stream->startMs = ms;
+}
+
+void zintPlayerStreamClose(PlayerStream* stream)
+{
+    if (!stream || stream != playerStream)
+        return;
+    if (stream->playing)
+        playerOutput->detach();
+    ov_clear(&stream->file);
+    delete stream;
+    playerStream = nullptr;
+}
+
+// ---- analysis ------------------------------------------------------------------------------
+
+const float* zintPlayerGetSpectrum()
+{
+    if (!playerInitialised || !playerStream || !playerStream->playing) {
+        std::fill(spectrumBins, spectrumBins + PLAYER_SPECTRUM_BINS, 0.0f);
+        return spectrumBins;
+    }
+    playerOutput->window(fftInput, spectrumWindow);
+    for (int i = 0; i < spectrumWindow; i++)
+        fftInput[i] *= hannWindow[i];
+    fftwf_execute(fftPlan);
+    for (int k = 0; k < PLAYER_SPECTRUM_BINS; k++)
+        spectrumBins[k] = std::hypot(fftOutput[k][0], fftOutput[k][1]) * spectrumScale;
+    return spectrumBins;
+}

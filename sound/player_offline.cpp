@@ -1,0 +1,59 @@
+// The offline output: no device and no audio thread. The position is exactly what the caller
+// last set, and what is "heard" there is decoded on demand, so a frame rendered offline at a
+// given time sees the same spectrum as it would live.
+#include "sound/player_outputs.h"
+
+#include <algorithm>
+
+static PlayerStream* offlineStream;
+static double offlineMs;
+// Stereo frames for one spectrum window.
+static float offlineDecoded[2 * 2 * PLAYER_SPECTRUM_BINS];
+
+static int offlineOpen(int rate)
+{
+    return 1;
+}
+
+static void offlineClose() {}
+
+static void offlineAttach(PlayerStream* stream)
+{
+    offlineStream = stream;
+    offlineMs = stream->startMs;
+}
+
+static void offlineDetach()
+{
+    offlineStream = nullptr;
+}
+
+static void offlineSetPaused(int paused) {}
+
+static double offlinePosition()
+{
+    return offlineMs;
+}
+
+static void offlineSeek(double ms)
+{
+    offlineMs = ms;
+}
+
+// The `frames` frames before the position; zeros before the start and past the end.
+static void offlineWindow(float* mono, int frames)
+{
+    long end = (long)(offlineMs * playerRate / 1000.0);
+    long first = std::max(0L, end - frames);
+    int lead = (int)(first - (end - frames));
+    std::fill(mono, mono + lead, 0.0f);
+    playerSeekFrame(offlineStream, first);
+    long n = playerDecode(offlineStream, offlineDecoded, end - first);
+    for (long i = 0; i < end - first; i++)
+        mono[lead + i] = i < n ? 0.5f * (offlineDecoded[2 * i] + offlineDecoded[2 * i + 1]) : 0.0f;
+}
+
+const PlayerOutputFunctions playerOfflineOutput = {
+    offlineOpen,      offlineClose,    offlineAttach, offlineDetach,
+    offlineSetPaused, offlinePosition, offlineSeek,   offlineWindow,
+};
