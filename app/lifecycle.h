@@ -17,10 +17,12 @@ extern const char* const titleTextNoStop;
 
 // Error box, window teardown (display mode restored), message on stderr, exit status 1.
 [[noreturn]] void zintFatal(const char* message);
-// Warning box; returns when it is closed.
+// Warning box (the message also on stderr); returns when it is closed.
 void zintWarning(const char* message);
 // Fatal with the GL error's name if one is pending.
 void zintCheckGLError();
+// The name zintCheckGLError reports for a non-zero glGetError result.
+const char* zintGLErrorName(unsigned error);
 
 void zintInit();
 void demoInit();

@@ -7,20 +7,32 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
 
+static std::string tempDir;
+static pid_t tempDirOwner;
+
+// Death tests exit in forked children; only the process that made the folder removes it.
+static void removeTempDir()
+{
+    if (getpid() == tempDirOwner)
+        std::filesystem::remove_all(tempDir);
+}
+
 const std::string& soundTempDir()
 {
-    static const std::string dir = [] {
+    if (tempDir.empty()) {
         std::string pattern = testing::TempDir() + "grobulant-sound-XXXXXX";
-        char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        return pattern;
-    }();
-    return dir;
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        tempDir = pattern;
+        tempDirOwner = getpid();
+        std::atexit(removeTempDir);
+    }
+    return tempDir;
 }
 
 std::string writeSine(const char* name, double seconds, double hz, double amplitude, int rate,

@@ -1,0 +1,173 @@
+// The process: start-up in its fixed order, the message loop that runs a frame whenever no
+// message waits, the window procedure with the playback keys, the two message boxes and the
+// per-frame GL error check.
+#include "app/lifecycle.h"
+
+#include "app/dialog.h"
+#include "app/extensions.h"
+#include "app/settings.h"
+#include "app/window.h"
+#include "direction/timeline.h"
+#include "platform/dialog.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "render/numeric.h"
+#include "sound/music.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::atomic<int> quitFlag{0};
+const char* const titleText = "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin.";
+const char* const titleTextNoStop =
+    "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin";
+
+// The names a pending GL error is reported by; anything else is "UNKNOWN GL_ERROR".
+static const struct {
+    GLenum error;
+    const char* name;
+} glErrorNames[] = {
+    {GL_INVALID_ENUM, "GL_INVALID_ENUM"},
+    {GL_INVALID_VALUE, "GL_INVALID_VALUE"},
+    {GL_INVALID_OPERATION, "GL_INVALID_OPERATION"},
+    {GL_STACK_OVERFLOW, "GL_STACK_OVERFLOW"},
+    {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW"},
+    {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY"},
+};
+
+// ---- message boxes ---------------------------------------------------------------------------
+
+void zintFatal(const char* message)
+{
+    // Also on stderr, first: the box may have no display to appear on, and a log outlives it.
+    fprintf(stderr, "%s\n", message);
+    fflush(stderr);
+    platformMessageBox(message, titleText, MB_ICONERROR);
+    zintCloseWindow();
+    // A failed run must look failed to whoever started it.
+    exit(1);
+}
+
+void zintWarning(const char* message)
+{
+    fprintf(stderr, "%s\n", message);
+    fflush(stderr);
+    platformMessageBox(message, titleText, MB_ICONWARNING);
+}
+
+const char* zintGLErrorName(unsigned error)
+{
+    for (const auto& entry : glErrorNames)
+        if (entry.error == error)
+            return entry.name;
+    return "UNKNOWN GL_ERROR";
+}
+
+void zintCheckGLError()
+{
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        zintFatal(zintGLErrorName(error));
+}
+
+// ---- start-up, frame, shutdown ---------------------------------------------------------------
+
+void zintInit()
+{
+    int choice = zintSetupDialog();
+    // A dialog that could not be shown is a failure, not a choice to run.
+    if (choice == DIALOG_FAILED)
+        zintFatal(platformDialogFailure());
+    if (choice == 0)
+        exit(0);
+    if (!zintOpenWindow(settings.fullscreen, settings.screenWidth, settings.screenHeight, 32, 16,
+                        titleText, 0, 0, zintWindowProc))
+        zintFatal("Init failed!");
+    settings.captureTexWidth = zintNextPow2(settings.captureWidth);
+    settings.captureTexHeight = zintNextPow2(settings.captureHeight);
+    zintInitExtensions();
+    zintCheckDisplay();
+}
+
+void demoInit()
+{
+    zintInit();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    zintSwap();
+    // Two seconds of black between start-up and the first scene.
+    platformSleep(2000);
+    zintMusicStart("data/soundtrack.ogg", 138.0f, settings.loopMusic);
+}
+
+void demoFrame()
+{
+    demoTimeline();
+    zintSwap();
+    zintCheckGLError();
+}
+
+void demoShutdown()
+{
+    zintMusicStop();
+    zintCloseWindow();
+}
+
+int demoRun()
+{
+    demoInit();
+    PlatformMessage message;
+    while (quitFlag == 0) {
+        if (platformPollMessage(&message)) {
+            if (message.message == WM_QUIT)
+                quitFlag++;
+            platformDispatchMessage(&message);
+        } else {
+            demoFrame();
+        }
+    }
+    demoShutdown();
+    return 0;
+}
+
+// ---- window procedure ------------------------------------------------------------------------
+
+// Start of the pattern `offset` patterns away from the current one.
+static float patternStart(int offset)
+{
+    return float(int(floorf(zintMusicTime())) + offset);
+}
+
+static void zintKeyDown(uintptr_t key)
+{
+    switch (key) {
+    case VK_ESCAPE:
+        quitFlag++;
+        break;
+    case VK_PAUSE:
+        // A pause time of 0.0 means running, so Pause at the very start freezes nothing.
+        pauseTime = pauseTime != 0.0f ? 0.0f : zintMusicTime();
+        break;
+    case VK_PRIOR:
+        zintMusicSeek(patternStart(-1));
+        break;
+    case VK_NEXT:
+        zintMusicSeek(patternStart(1));
+        break;
+    case VK_HOME:
+        zintMusicSeek(0.0f);
+        break;
+    }
+}
+
+long zintWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message == WM_DESTROY && !destroyingWindow)
+        platformPostQuit(0);
+    if (message == WM_KEYDOWN)
+        zintKeyDown(wParam);
+    return platformDefWindowProc(window, message, wParam, lParam);
+}

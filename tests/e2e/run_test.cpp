@@ -1,0 +1,169 @@
+// The real grobulant under Xvfb, driven by keys: the setup dialog's choices, the ways a run
+// ends, the window it opens, and every start-up fault with its exact message, in the box and
+// on stderr. Xvfb offers one display mode, its screen size, so a full-screen case runs on a
+// screen of exactly the chosen size. Xvfb has no swap control: every run that gets that far
+// first shows (and the test closes) the swap-control warning. Keys go to whichever window has
+// the keyboard: the dialog and the production's window take it themselves; only a box is
+// clicked first.
+#include "tests/e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+static const char* const swapWarning =
+    "Your shitty 3d card doesnt support WGL_EXT_swap_control, using the driver defaults";
+
+// Dialog keys, from the initial focus on Run: Tab walks Run, Fullscreen, Exit, Loop, VSync,
+// FSAA; the arrows walk every control and pick the radio buttons.
+static const std::vector<std::string> runKeys = {"Return"};
+static const std::vector<std::string> windowedKeys = {"Tab", "space", "Return"};
+static const std::vector<std::string> windowed800Keys = {"Tab", "space", "Down", "Down", "Return"};
+static const std::vector<std::string> fsaaKeys = {"Tab", "Tab", "Tab", "Tab", "Tab", "space",
+                                                  "Return"};
+
+// Starts a run and answers the setup dialog.
+static void startThrough(TestRun* run, const char* screen, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& env = {}, bool tamper = false)
+{
+    launch(run, screen, env, tamper);
+    ASSERT_FALSE(waitForWindow(run, "ZINT", false).id.empty())
+        << "no setup dialog on :" << run->display << (xServerAlive(run) ? "" : " (X server gone)")
+        << "; stderr:\n" << errText(*run);
+    pressKeys(run, keys);
+}
+
+static bool sawName(const TestRun& run, const std::string& name)
+{
+    return std::find(run.seenNames.begin(), run.seenNames.end(), name) != run.seenNames.end();
+}
+
+TEST(EndToEnd, DialogEscapeAndExitEndTheProcessWithoutAWindow)
+{
+    const std::vector<std::string> ways[] = {{"Escape"}, {"Tab", "Tab", "Return"}};
+    for (const auto& keys : ways) {
+        TestRun run;
+        startThrough(&run, "640x480x24", keys);
+        EXPECT_EQ(finish(&run), 0) << keys[0];
+        EXPECT_FALSE(sawName(run, e2eTitle)) << keys[0];
+        EXPECT_EQ(errText(run), "") << keys[0];
+    }
+}
+
+TEST(EndToEnd, FullScreenRunEndsWithEscape)
+{
+    TestRun run;
+    startThrough(&run, "640x480x24", runKeys);
+    closeBox(&run, swapWarning);
+    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    ASSERT_FALSE(window.id.empty());
+    EXPECT_EQ(window.width, 640);
+    EXPECT_EQ(window.height, 480);
+    ASSERT_TRUE(waitForFocus(&run, window.id));
+    pressKeys(&run, {"Escape"});
+    EXPECT_EQ(finish(&run), 0);
+    EXPECT_EQ(errText(run), std::string(swapWarning) + "\n");
+}
+
+TEST(EndToEnd, ClosingTheWindowEndsTheRun)
+{
+    TestRun run;
+    startThrough(&run, "1280x1024x24", windowedKeys);
+    closeBox(&run, swapWarning);
+    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    ASSERT_FALSE(window.id.empty());
+    closeWindow(&run, window.id);
+    EXPECT_EQ(finish(&run), 0);
+}
+
+TEST(EndToEnd, Windowed800x600HasExactlyThatClientArea)
+{
+    TestRun run;
+    startThrough(&run, "1280x1024x24", windowed800Keys);
+    closeBox(&run, swapWarning);
+    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    ASSERT_FALSE(window.id.empty());
+    EXPECT_EQ(window.width, 800);
+    EXPECT_EQ(window.height, 600);
+    ASSERT_TRUE(waitForFocus(&run, window.id));
+    pressKeys(&run, {"Escape"});
+    EXPECT_EQ(finish(&run), 0);
+}
+
+TEST(EndToEnd, FsaaReplacesTheWindowAndRunsOn)
+{
+    TestRun run;
+    startThrough(&run, "640x480x24", fsaaKeys);
+    closeBox(&run, swapWarning);
+    XWindowInfo window = waitForWindow(&run, e2eTitleNoStop, false);
+    ASSERT_FALSE(window.id.empty()) << "no multisampled window; stderr:\n" << errText(run);
+    bool firstGone = true;
+    for (const XWindowInfo& w : topWindows(&run))
+        firstGone = firstGone && w.name != e2eTitle;
+    EXPECT_TRUE(firstGone);
+    ASSERT_TRUE(waitForFocus(&run, window.id));
+    pressKeys(&run, {"Escape"});
+    EXPECT_EQ(finish(&run), 0);
+}
+
+TEST(EndToEnd, FsaaWithoutMultisampleWarnsAndRunsSingleSampled)
+{
+    TestRun run;
+    startThrough(&run, "640x480x24", fsaaKeys, {"GLTAMPER_HIDE=GL_ARB_multisample"}, true);
+    closeBox(&run, swapWarning);
+    closeBox(&run, "Your shitty 3d card doesnt support GL_ARB_multisample, turning it off");
+    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    ASSERT_FALSE(window.id.empty());
+    ASSERT_TRUE(waitForFocus(&run, window.id));
+    pressKeys(&run, {"Escape"});
+    EXPECT_EQ(finish(&run), 0);
+    EXPECT_FALSE(sawName(run, e2eTitleNoStop));
+}
+
+TEST(EndToEnd, ExactlyThreeTextureUnitsAreEnough)
+{
+    TestRun run;
+    startThrough(&run, "640x480x24", runKeys, {"GLTAMPER_TEXTURE_UNITS=3"}, true);
+    closeBox(&run, swapWarning);
+    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    ASSERT_FALSE(window.id.empty());
+    ASSERT_TRUE(waitForFocus(&run, window.id));
+    pressKeys(&run, {"Escape"});
+    EXPECT_EQ(finish(&run), 0);
+}
+
+struct FaultCase {
+    const char* what;
+    const char* screen;
+    std::vector<std::string> env; // non-empty: through the preload library
+    std::vector<const char*> boxes; // every box in order; the last is the fatal one
+};
+
+TEST(EndToEnd, StartUpFaultsEndWithTheirMessageAndStatusOne)
+{
+    const FaultCase cases[] = {
+        {"no multitexturing", "640x480x24", {"GLTAMPER_HIDE=GL_ARB_multitexture"},
+         {"Your shitty 3d card doesnt support GL_ARB_multitexture!"}},
+        {"no texture combiners", "640x480x24", {"GLTAMPER_HIDE=GL_ARB_texture_env_combine"},
+         {"Your shitty 3d card doesnt support GL_ARB_texture_env_combine!"}},
+        {"two texture units", "640x480x24", {"GLTAMPER_TEXTURE_UNITS=2"},
+         {"Your shitty 3d card has only 2 multitexturing units, and 3 is required to view this "
+          "demo!"}},
+        {"16-bit screen", "640x480x16", {},
+         {swapWarning, "Failed to initialize 24bpp mode, buy some decent hardware asshole!"}},
+        {"no display mode of the chosen size", "1280x1024x24", {}, {"Init failed!"}},
+        {"a frame leaves a GL error pending", "640x480x24", {"GLTAMPER_ERROR_AFTER_CLEARS=3"},
+         {swapWarning, "GL_INVALID_OPERATION"}},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestRun run;
+        startThrough(&run, c.screen, runKeys, c.env, !c.env.empty());
+        for (const char* message : c.boxes)
+            closeBox(&run, message);
+        EXPECT_EQ(finish(&run), 1);
+        std::string err = errText(run);
+        EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1),
+                  std::string(c.boxes.back()) + "\n");
+    }
+}
