@@ -307,19 +307,6 @@ bool waitForFocus(TestRun* run, const std::string& id, double seconds)
     return true;
 }
 
-bool focusWindow(TestRun* run, const std::string& id)
-{
-    // A window can be listed before it is mapped, and cannot take the focus until it is.
-    double deadline = now() + 5.0;
-    do {
-        tool(run, {"xdotool", "windowfocus", id});
-        if (hasFocus(run, id))
-            return true;
-        pause(0.05);
-    } while (now() < deadline);
-    return false;
-}
-
 static bool waitUntilGone(TestRun* run, const std::string& id, double seconds)
 {
     double deadline = now() + seconds;
@@ -368,14 +355,12 @@ bool closeBox(TestRun* run, const std::string& message)
     std::string err = errText(*run);
     std::string lastLine = err.substr(err.rfind('\n', err.size() - 2) + 1);
     EXPECT_EQ(lastLine, message + "\n") << "stderr:\n" << err;
-    // Gone before anything else happens: a second box must not be confused with this one. On
-    // a loaded machine a box may still be settling when the first Enter comes; like a viewer,
-    // click it and press Enter again.
-    // Enter only while the box has the keyboard: it must never reach a box that comes next.
+    // Enter goes to this box's window alone, never to whichever window has the keyboard: on a
+    // loaded machine the next box can appear and take the keyboard while this one is still
+    // going away, and a stray Enter would close it unseen.
     for (int attempt = 0; attempt < 4; attempt++) {
-        if (focusWindow(run, box.id))
-            pressKeys(run, {"Return"});
-        if (waitUntilGone(run, box.id, 3.0))
+        tool(run, {"xdotool", "key", "--window", box.id, "Return"});
+        if (waitUntilGone(run, box.id, 5.0))
             return true;
     }
     ADD_FAILURE() << "the box for \"" << message << "\" did not close";

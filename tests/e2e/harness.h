@@ -47,11 +47,9 @@ std::string errText(const TestRun& run);
 std::vector<XWindowInfo> topWindows(TestRun* run);
 // Waits for a top-level window with exactly this name; boxes (no class) only when `box`.
 // Empty id if none came within `seconds`.
-XWindowInfo waitForWindow(TestRun* run, const std::string& name, bool box, double seconds = 10.0);
+XWindowInfo waitForWindow(TestRun* run, const std::string& name, bool box, double seconds = 30.0);
 // Key presses (xdotool key names) to whichever window has the keyboard.
 void pressKeys(TestRun* run, const std::vector<std::string>& keys);
-// Gives the window the keyboard, as a click on it would; false if it would not take it.
-bool focusWindow(TestRun* run, const std::string& id);
 // Waits until the window has the keyboard (without giving it).
 bool waitForFocus(TestRun* run, const std::string& id, double seconds = 5.0);
 // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
