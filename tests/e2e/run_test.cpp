@@ -50,6 +50,14 @@ TEST(EndToEnd, DialogEscapeAndExitEndTheProcessWithoutAWindow)
     }
 }
 
+// The run's window takes the keyboard by itself; Escape then ends the run with status 0.
+static void escapeEndsTheRun(TestRun* run, const XWindowInfo& window)
+{
+    ASSERT_TRUE(waitForFocus(run, window.id));
+    pressKeys(run, {"Escape"});
+    EXPECT_EQ(finish(run), 0);
+}
+
 TEST(EndToEnd, FullScreenRunEndsWithEscape)
 {
     TestRun run;
@@ -59,9 +67,7 @@ TEST(EndToEnd, FullScreenRunEndsWithEscape)
     ASSERT_FALSE(window.id.empty());
     EXPECT_EQ(window.width, 640);
     EXPECT_EQ(window.height, 480);
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    pressKeys(&run, {"Escape"});
-    EXPECT_EQ(finish(&run), 0);
+    escapeEndsTheRun(&run, window);
     EXPECT_EQ(errText(run), std::string(swapWarning) + "\n");
 }
 
@@ -85,9 +91,7 @@ TEST(EndToEnd, Windowed800x600HasExactlyThatClientArea)
     ASSERT_FALSE(window.id.empty());
     EXPECT_EQ(window.width, 800);
     EXPECT_EQ(window.height, 600);
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    pressKeys(&run, {"Escape"});
-    EXPECT_EQ(finish(&run), 0);
+    escapeEndsTheRun(&run, window);
 }
 
 TEST(EndToEnd, FsaaReplacesTheWindowAndRunsOn)
@@ -101,9 +105,7 @@ TEST(EndToEnd, FsaaReplacesTheWindowAndRunsOn)
     for (const XWindowInfo& w : topWindows(&run))
         firstGone = firstGone && w.name != e2eTitle;
     EXPECT_TRUE(firstGone);
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    pressKeys(&run, {"Escape"});
-    EXPECT_EQ(finish(&run), 0);
+    escapeEndsTheRun(&run, window);
 }
 
 TEST(EndToEnd, FsaaWithoutMultisampleWarnsAndRunsSingleSampled)
@@ -114,9 +116,7 @@ TEST(EndToEnd, FsaaWithoutMultisampleWarnsAndRunsSingleSampled)
     closeBox(&run, "Your shitty 3d card doesnt support GL_ARB_multisample, turning it off");
     XWindowInfo window = waitForWindow(&run, e2eTitle, false);
     ASSERT_FALSE(window.id.empty());
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    pressKeys(&run, {"Escape"});
-    EXPECT_EQ(finish(&run), 0);
+    escapeEndsTheRun(&run, window);
     EXPECT_FALSE(sawName(run, e2eTitleNoStop));
 }
 
@@ -127,9 +127,7 @@ TEST(EndToEnd, ExactlyThreeTextureUnitsAreEnough)
     closeBox(&run, swapWarning);
     XWindowInfo window = waitForWindow(&run, e2eTitle, false);
     ASSERT_FALSE(window.id.empty());
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    pressKeys(&run, {"Escape"});
-    EXPECT_EQ(finish(&run), 0);
+    escapeEndsTheRun(&run, window);
 }
 
 struct FaultCase {
