@@ -1,7 +1,7 @@
 // Scratch arena: one static block and a top pointer; constant-time allocation and release.
 #include "app/arena.h"
 
-#include "app/lifecycle.h"
+#include "app/fatal.h"
 
 constexpr size_t arenaSize = 33554432;
 

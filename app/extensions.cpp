@@ -2,6 +2,7 @@
 // texture combiners are required; the swap interval and multisampling are optional.
 #include "app/extensions.h"
 
+#include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/settings.h"
 #include "app/window.h"

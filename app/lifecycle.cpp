@@ -1,9 +1,9 @@
 // The process: start-up in its fixed order, the message loop that runs a frame whenever no
-// message waits, the window procedure with the playback keys, the two message boxes and the
-// per-frame GL error check.
+// message waits, and the window procedure with the playback keys.
 #include "app/lifecycle.h"
 
 #include "app/dialog.h"
+#include "app/fatal.h"
 #include "app/extensions.h"
 #include "app/settings.h"
 #include "app/window.h"
@@ -19,59 +19,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-std::atomic<int> quitFlag{0};
-const char* const titleText = "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin.";
-const char* const titleTextNoStop =
-    "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin";
-
-// The names a pending GL error is reported by; anything else is "UNKNOWN GL_ERROR".
-static const struct {
-    GLenum error;
-    const char* name;
-} glErrorNames[] = {
-    {GL_INVALID_ENUM, "GL_INVALID_ENUM"},
-    {GL_INVALID_VALUE, "GL_INVALID_VALUE"},
-    {GL_INVALID_OPERATION, "GL_INVALID_OPERATION"},
-    {GL_STACK_OVERFLOW, "GL_STACK_OVERFLOW"},
-    {GL_STACK_UNDERFLOW, "GL_STACK_UNDERFLOW"},
-    {GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY"},
-};
-
-// ---- message boxes ---------------------------------------------------------------------------
-
-void zintFatal(const char* message)
-{
-    // Also on stderr, first: the box may have no display to appear on, and a log outlives it.
-    fprintf(stderr, "%s\n", message);
-    fflush(stderr);
-    platformMessageBox(message, titleText, MB_ICONERROR);
-    zintCloseWindow();
-    // A failed run must look failed to whoever started it.
-    exit(1);
-}
-
-void zintWarning(const char* message)
-{
-    fprintf(stderr, "%s\n", message);
-    fflush(stderr);
-    platformMessageBox(message, titleText, MB_ICONWARNING);
-}
-
-const char* zintGLErrorName(unsigned error)
-{
-    for (const auto& entry : glErrorNames)
-        if (entry.error == error)
-            return entry.name;
-    return "UNKNOWN GL_ERROR";
-}
-
-void zintCheckGLError()
-{
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR)
-        zintFatal(zintGLErrorName(error));
-}
 
 // ---- start-up, frame, shutdown ---------------------------------------------------------------
 

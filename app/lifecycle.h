@@ -1,28 +1,8 @@
-// The process: start-up, the frame, shutdown, the window procedure and the two message
-// boxes every subsystem reports problems through.
+// The process: start-up, the frame, shutdown and the window procedure.
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 struct PlatformWindow;
-
-// Any non-zero value ends the message loop; the soundtrack's end notification increments it
-// from the audio thread, hence atomic.
-extern std::atomic<int> quitFlag;
-
-// Caption of every box, title and class name of the main window.
-extern const char* const titleText;
-// The same without the final full stop: title of the multisampled window.
-extern const char* const titleTextNoStop;
-
-// Error box, window teardown (display mode restored), message on stderr, exit status 1.
-[[noreturn]] void zintFatal(const char* message);
-// Warning box (the message also on stderr); returns when it is closed.
-void zintWarning(const char* message);
-// Fatal with the GL error's name if one is pending.
-void zintCheckGLError();
-// The name zintCheckGLError reports for a non-zero glGetError result.
-const char* zintGLErrorName(unsigned error);
 
 void zintInit();
 void demoInit();

@@ -2,7 +2,7 @@
 // its multisampled replacement, swap, close, and the colour-depth and clamp-mode check.
 #include "app/window.h"
 
-#include "app/lifecycle.h"
+#include "app/fatal.h"
 #include "app/settings.h"
 
 #include <GL/gl.h>

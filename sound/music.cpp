@@ -3,7 +3,7 @@
 // spectrum bands, and turns the end of the stream into the end of the run.
 #include "sound/music.h"
 
-#include "app/lifecycle.h"
+#include "app/fatal.h"
 #include "platform/window.h"
 #include "sound/player.h"
 

@@ -1,6 +1,6 @@
 // The two message boxes and the GL error names: what the box shows, that a fatal error also
 // reaches stderr and ends the process with status 1, and that a warning returns.
-#include "app/lifecycle.h"
+#include "app/fatal.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 

@@ -1,6 +1,7 @@
 // The window procedure: the playback keys against a real soundtrack on the offline output
 // (whose position moves only when set, so every expected time is exact), and the quit that
 // WM_DESTROY posts unless the window is being replaced.
+#include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/window.h"
 #include "platform/messages.h"

@@ -3,6 +3,7 @@
 // samples and does not end the run, and every GL error a frame leaves ends the process with
 // its name.
 #include "app/extensions.h"
+#include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/settings.h"
 #include "app/window.h"

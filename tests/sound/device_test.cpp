@@ -2,7 +2,7 @@
 // rate and plays nothing): pause, the end of the stream, looping.
 #include "sound/music.h"
 
-#include "app/lifecycle.h"
+#include "app/fatal.h"
 #include "sound_files.h"
 
 #include <gtest/gtest.h>

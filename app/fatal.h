@@ -1,0 +1,22 @@
+// The quit counter, the title text and the two message boxes that every subsystem reports
+// problems through, and the per-frame GL error check.
+#pragma once
+#include <atomic>
+
+// Any non-zero value ends the message loop; the soundtrack's end notification increments it
+// from the audio thread, hence atomic.
+extern std::atomic<int> quitFlag;
+
+// Caption of every box, title and class name of the main window.
+extern const char* const titleText;
+// The same without the final full stop: title of the multisampled window.
+extern const char* const titleTextNoStop;
+
+// Error box, window teardown (display mode restored), message on stderr, exit status 1.
+[[noreturn]] void zintFatal(const char* message);
+// Warning box (the message also on stderr); returns when it is closed.
+void zintWarning(const char* message);
+// Fatal with the GL error's name if one is pending.
+void zintCheckGLError();
+// The name zintCheckGLError reports for a non-zero glGetError result.
+const char* zintGLErrorName(unsigned error);
