@@ -14,10 +14,10 @@
 static const int shadowDepth = 20;
 static const int splitMinimum = 10;
 
-// NOTE: the leaf's shadow cone (d_o^2 < (d_o^2 + r^2) c) reaches up to (but never) sqrt(2) r
-// from an occluder's centre as seen from the light, so an occluder within `radius` of a plane
-// alone would be lost to receivers just across it. 1.5 r covers the whole cone with room for
-// rounding, which makes the split give exactly the all-pairs result.
+// NOTE: the leaf's cone test (d_o^2 < (d_o^2 + r^2) c) lets an occluder as far as (never quite)
+// sqrt(2) r from a plane shadow receivers across it. Handing on only the occluders within r of
+// the plane lost those pairs and left bright seams along the planes; 1.5 r covers the whole
+// cone with room for rounding, so the split gives exactly the all-pairs result.
 static const float occluderMargin = 1.5f;
 
 // Which lists of a node a point went to.

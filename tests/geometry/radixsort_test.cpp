@@ -45,7 +45,9 @@ TEST(Radixsort, SmallTablesComeOutInFloatOrder)
         std::vector<int32_t> order;
     };
     const Case cases[] = {
-        {"negatives before positives", {1.0f, -2.0f, 0.5f, -0.25f, 3e38f, -3e38f}, {5, 1, 3, 2, 0, 4}},
+        {"negatives before positives",
+         {1.0f, -2.0f, 0.5f, -0.25f, 3e38f, -3e38f},
+         {5, 1, 3, 2, 0, 4}},
         {"equal keys keep input order", {2.0f, 1.0f, 2.0f, 1.0f, 2.0f}, {1, 3, 0, 2, 4}},
         {"-0.0 before +0.0, each stable", {0.0f, -0.0f, 0.0f, -0.0f}, {1, 3, 0, 2}},
         {"denormals between zero and the smallest normal",
