@@ -1,0 +1,197 @@
+// Bokeh blur. Each output pixel sums the aperture's weights over the source pixels around it,
+// RGBA at once in one vector of four floats, eight output pixels at a time held in registers.
+// Every output value receives its terms in the same order as the plain scatter over kernel
+// rows, source columns and kernel columns would add them (kernel row ascending, source column
+// ascending); the extra terms from the zero border add exactly nothing, so the bytes come out
+// identical to that plain form, only several times faster.
+#include "texture/bokeh.h"
+
+#include "app/arena.h"
+#include "render/numeric.h"
+
+#include <cmath>
+#include <cstring>
+
+// Four floats in one SSE register: R, G, B, A of one pixel.
+typedef float Float4 __attribute__((vector_size(16)));
+
+// Output pixels summed together, each in its own register.
+constexpr int blockPixels = 8;
+
+// Directions of the aperture's five edges, in radians.
+static const float apertureAngles[5] = {2.5f, 3.76f, 5.02f, 6.28f, 7.54f};
+
+// ---- light -----------------------------------------------------------------------------------
+
+// Byte to linear light, with highlights boosted so that bright spots bloom into discs:
+// white weighs 2.1025.
+static float linearColour(int byte)
+{
+    float v = (float)byte / 255.0f;
+    if (v > 0.85f)
+        v = v + 20.0f * (v - 0.85f) * (v - 0.85f);
+    return v * v;
+}
+
+struct LightTables {
+    float colour[256];
+    float alpha[256];
+};
+
+static LightTables makeLightTables()
+{
+    LightTables t;
+    for (int i = 0; i < 256; i++) {
+        t.colour[i] = linearColour(i);
+        t.alpha[i] = (float)i / 255.0f;
+    }
+    return t;
+}
+
+static const LightTables light = makeLightTables();
+
+static unsigned char toByte(float v)
+{
+    const float scaled = v * 255.9f;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return (unsigned char)(int)scaled;
+}
+
+static unsigned char colourByte(float v)
+{
+    return toByte(v > 0.0f ? std::sqrt(v) : 0.0f);
+}
+
+// ---- kernel ----------------------------------------------------------------------------------
+
+int zintBokehKernelSide(float b)
+{
+    return 2 * (int)b + 4;
+}
+
+void zintBokehKernel(float b, float* kernel)
+{
+    const int e = (int)b;
+    const int n = zintBokehKernelSide(b);
+    float sine[5], cosine[5];
+    for (int a = 0; a < 5; a++) {
+        sine[a] = std::sin(apertureAngles[a]);
+        cosine[a] = std::cos(apertureAngles[a]);
+    }
+    float sum = 0.0f;
+    for (int r = 0; r < n; r++) {
+        for (int c = 0; c < n; c++) {
+            // The sample grid sits off the centre, so no tap falls exactly on an edge.
+            const float t = (float)(c - (e + 2)) + 0.23f;
+            const float u = (float)(r - (e + 2)) + 0.17f;
+            float d = sine[0] * t + cosine[0] * u;
+            for (int a = 1; a < 5; a++) {
+                const float da = sine[a] * t + cosine[a] * u;
+                if (da > d)
+                    d = da;
+            }
+            const float distance = 1.1f * d;
+            // Inside the pentagon (soft by half a pixel), weighted up towards the rim.
+            const float weight = zintClamp01(2.0f * (b - distance)) * (b + 3.0f * distance);
+            kernel[r * n + c] = weight;
+            sum += weight;
+        }
+    }
+    if (!(sum > 0.0f)) {
+        // Too small to cover any tap: keep the image as it is rather than divide by zero.
+        memset(kernel, 0, sizeof(float) * n * n);
+        kernel[(e + 2) * n + e + 2] = 1.0f;
+        return;
+    }
+    for (int i = 0; i < n * n; i++)
+        kernel[i] /= sum;
+}
+
+// ---- blur ------------------------------------------------------------------------------------
+
+// One source row in linear light into `to`, which has zeros on both sides.
+static void linearRow(const unsigned char* from, Float4* to, int width)
+{
+    for (int x = 0; x < width; x++, from += 4)
+        to[x] = Float4{light.colour[from[0]], light.colour[from[1]], light.colour[from[2]],
+                       light.alpha[from[3]]};
+}
+
+static void storePixel(Float4 v, unsigned char* to)
+{
+    to[0] = colourByte(v[0]);
+    to[1] = colourByte(v[1]);
+    to[2] = colourByte(v[2]);
+    to[3] = toByte(v[3]);
+}
+
+// Output pixels x .. x + count - 1 of one row. rows[k] is the padded source row at kernel row
+// k (null outside the image), padded so that output x, kernel column j reads rows[k][x + n-1-j].
+template <int count>
+static void blurPixels(const Float4* const* rows, const float* kernel, int n, int x,
+                       unsigned char* to)
+{
+    Float4 sum[count];
+    for (int m = 0; m < count; m++)
+        sum[m] = Float4{0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < n; k++) {
+        if (!rows[k])
+            continue;
+        const float* weights = kernel + k * n;
+        const Float4* row = rows[k] + x;
+        // Kernel columns from the last to the first: source columns in ascending order.
+        for (int j = n - 1, o = 0; j >= 0; j--, o++) {
+            const Float4 w = Float4{0.0f, 0.0f, 0.0f, 0.0f} + weights[j];
+#pragma GCC unroll 8
+            for (int m = 0; m < count; m++)
+                sum[m] += row[o + m] * w;
+        }
+    }
+    for (int m = 0; m < count; m++)
+        storePixel(sum[m], to + 4 * m);
+}
+
+void zintBokehBlurInto(const unsigned char* src, unsigned char* dst, int dstStride, float radius,
+                       int width, int height)
+{
+    const float b = (float)width * radius;
+    const int e = (int)b;
+    const int n = zintBokehKernelSide(b);
+    const int padded = width + n - 1; // e + 1 zeros on the left, e + 2 on the right
+
+    float* kernel = (float*)tempmalloc(sizeof(float) * n * n);
+    zintBokehKernel(b, kernel);
+    // The n source rows one output row reads, converted once each: row y lives in slot y % n.
+    Float4* ring = (Float4*)tempmalloc(sizeof(Float4) * padded * n);
+    memset(ring, 0, sizeof(Float4) * padded * n);
+    const Float4** rows = (const Float4**)tempmalloc(sizeof(Float4*) * n);
+
+    int converted = 0;
+    for (int i = 0; i < height; i++) {
+        // Kernel row k reads source row i + k - (e + 2).
+        for (int k = 0; k < n; k++) {
+            const int y = i + k - (e + 2);
+            rows[k] = (y >= 0 && y < height) ? ring + (size_t)(y % n) * padded : nullptr;
+        }
+        for (; converted < height && converted <= i + e + 1; converted++)
+            linearRow(src + (size_t)converted * width * 4,
+                      ring + (size_t)(converted % n) * padded + e + 1, width);
+
+        unsigned char* out = dst + (size_t)i * dstStride;
+        int x = 0;
+        for (; x + blockPixels <= width; x += blockPixels)
+            blurPixels<blockPixels>(rows, kernel, n, x, out + 4 * x);
+        for (; x < width; x++)
+            blurPixels<1>(rows, kernel, n, x, out + 4 * x);
+    }
+    tmpfree(kernel);
+}
+
+void zintBokehBlur(const unsigned char* src, unsigned char* dst, float radius, int width,
+                   int height)
+{
+    zintBokehBlurInto(src, dst, width * 4, radius, width, height);
+}
