@@ -144,7 +144,8 @@ static void blurPixels(const Float4* const* rows, const float* kernel, int n, in
         const Float4* row = rows[k] + x;
         // Kernel columns from the last to the first: source columns in ascending order.
         for (int j = n - 1, o = 0; j >= 0; j--, o++) {
-            const Float4 w = Float4{0.0f, 0.0f, 0.0f, 0.0f} + weights[j];
+            const float weight = weights[j];
+            const Float4 w = {weight, weight, weight, weight};
 #pragma GCC unroll 8
             for (int m = 0; m < count; m++)
                 sum[m] += row[o + m] * w;
