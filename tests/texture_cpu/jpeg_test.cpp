@@ -6,48 +6,41 @@
 #include "tests/quiet_boxes.h"
 #include "tests/texture_cpu/fixtures.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-// Largest difference between two sample arrays of the same length.
-static int largestDifference(const unsigned char* a, const unsigned char* b, size_t count)
+TEST(LoadJpeg, ColourAndGreyscaleComeOutAsRgbTopRowFirst)
 {
-    int largest = 0;
-    for (size_t i = 0; i < count; i++)
-        largest = std::max(largest, std::abs(a[i] - b[i]));
-    return largest;
-}
-
-TEST(LoadJpeg, DecodesRgbTopRowFirst)
-{
-    const std::vector<unsigned char> picture = blockPicture(40, 24, 3, 1);
-    const std::string path = writeJpeg("colour.jpg", 40, 24, 3, picture);
-    int w = 0, h = 0;
-    unsigned char* rgb = zintLoadJpeg(path.c_str(), &w, &h);
-    ASSERT_EQ(w, 40);
-    ASSERT_EQ(h, 24);
-    // Flat blocks at quality 100 come back within a few steps; rows in file order.
-    EXPECT_LE(largestDifference(rgb, picture.data(), picture.size()), 3);
-    free(rgb);
-}
-
-TEST(LoadJpeg, GreyscaleComesOutAsRgb)
-{
-    const std::vector<unsigned char> picture = blockPicture(16, 24, 1, 2);
-    const std::string path = writeJpeg("grey.jpg", 16, 24, 1, picture);
-    int w = 0, h = 0;
-    unsigned char* rgb = zintLoadJpeg(path.c_str(), &w, &h);
-    ASSERT_EQ(w, 16);
-    ASSERT_EQ(h, 24);
-    for (int i = 0; i < w * h; i++) {
-        ASSERT_EQ(rgb[3 * i], rgb[3 * i + 1]) << i;
-        ASSERT_EQ(rgb[3 * i], rgb[3 * i + 2]) << i;
-        ASSERT_LE(std::abs(rgb[3 * i] - picture[i]), 3) << i;
+    const struct {
+        const char* name;
+        int width, height, components;
+    } cases[] = {
+        {"colour.jpg", 40, 24, 3},
+        {"grey.jpg", 16, 24, 1}, // asked for RGB: every channel the grey
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> picture =
+            blockPicture(c.width, c.height, c.components, c.components);
+        const std::string path = writeJpeg(c.name, c.width, c.height, c.components, picture);
+        int w = 0, h = 0;
+        unsigned char* rgb = zintLoadJpeg(path.c_str(), &w, &h);
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        // Flat blocks at quality 100 come back within a few steps, rows in file order.
+        int largest = 0;
+        for (int i = 0; i < w * h; i++)
+            for (int ch = 0; ch < 3; ch++) {
+                const int want = picture[(size_t)i * c.components + (c.components == 3 ? ch : 0)];
+                largest = std::max(largest, std::abs(rgb[3 * i + ch] - want));
+            }
+        EXPECT_LE(largest, 3);
+        free(rgb);
     }
-    free(rgb);
 }
 
 TEST(LoadJpegRgba, AlphaIsTheRedOfTheAlphaImageOrZero)
@@ -190,6 +183,15 @@ static std::vector<unsigned char> withClaimedSize(std::vector<unsigned char> byt
     abort();
 }
 
+// What a clean fatal end leaves on stderr: the message, and in a sanitizer build no report
+// of a leak, a bad access or undefined behaviour (those keep the exit status as it is).
+static testing::Matcher<const std::string&> endsCleanlyWith(const char* message)
+{
+    return testing::AllOf(testing::ContainsRegex(message),
+                          testing::Not(testing::HasSubstr("Sanitizer")),
+                          testing::Not(testing::HasSubstr("runtime error")));
+}
+
 // Run in the death-test child: load as the texture builders do.
 static void loadTexture(const std::string& path, const char* alphaPath = nullptr)
 {
@@ -215,7 +217,7 @@ TEST(BadJpegDeathTest, MissingFileKeepsItsMessage)
                 abort();
             loadTexture("data/x.jpg");
         },
-        testing::ExitedWithCode(1), "^data/x\\.jpg not found\n");
+        testing::ExitedWithCode(1), endsCleanlyWith("^data/x\\.jpg not found\n"));
 }
 
 TEST(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
@@ -258,7 +260,8 @@ TEST(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
          "huge\\.jpg is 60000x60000 pixels; at most 8192 on a side can be used"},
     };
     for (const auto& c : cases)
-        EXPECT_EXIT(loadTexture(c.path), testing::ExitedWithCode(1), c.message) << c.path;
+        EXPECT_EXIT(loadTexture(c.path), testing::ExitedWithCode(1), endsCleanlyWith(c.message))
+            << c.path;
 }
 
 TEST(BadJpegDeathTest, AlphaImageOfAnotherSizeIsRefused)
@@ -268,8 +271,18 @@ TEST(BadJpegDeathTest, AlphaImageOfAnotherSizeIsRefused)
     const char* message =
         "sized_alpha\\.jpg is 8x16 but its colour image .*/sized\\.jpg is 16x16; an alpha image "
         "must have the size of its colour image";
-    EXPECT_EXIT(loadTexture(colour, alpha.c_str()), testing::ExitedWithCode(1), message);
-    EXPECT_EXIT(loadBlurAtlas(colour, alpha.c_str()), testing::ExitedWithCode(1), message);
+    EXPECT_EXIT(loadTexture(colour, alpha.c_str()), testing::ExitedWithCode(1),
+                endsCleanlyWith(message));
+    EXPECT_EXIT(loadBlurAtlas(colour, alpha.c_str()), testing::ExitedWithCode(1),
+                endsCleanlyWith(message));
+}
+
+TEST(BadJpegDeathTest, ColourImageFailingAfterItsAlphaImageEndsTheRun)
+{
+    // The alpha image is decoded first and is still held when the colour image fails.
+    const std::string alpha = writeJpeg("held_alpha.jpg", 8, 8, 3, blockPicture(8, 8, 3, 13));
+    EXPECT_EXIT(loadTexture(fixturePath("absent.jpg"), alpha.c_str()), testing::ExitedWithCode(1),
+                endsCleanlyWith("absent\\.jpg not found"));
 }
 
 TEST(BadJpegDeathTest, BlurAtlasSourceMustBeSquareWithPowerOfTwoSides)
@@ -287,6 +300,6 @@ TEST(BadJpegDeathTest, BlurAtlasSourceMustBeSquareWithPowerOfTwoSides)
         const std::string path =
             writeJpeg("atlas_" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".jpg",
                       c.width, c.height, 3, blockPicture(c.width, c.height, 3, 12));
-        EXPECT_EXIT(loadBlurAtlas(path), testing::ExitedWithCode(1), c.message);
+        EXPECT_EXIT(loadBlurAtlas(path), testing::ExitedWithCode(1), endsCleanlyWith(c.message));
     }
 }
