@@ -2,13 +2,15 @@
 // RGBA at once in one vector of four floats, eight output pixels at a time held in registers.
 // Every output value receives its terms in the same order as the plain scatter over kernel
 // rows, source columns and kernel columns would add them (kernel row ascending, source column
-// ascending); the extra terms from the zero border add exactly nothing, so the bytes come out
-// identical to that plain form, only several times faster.
+// ascending); the extra terms from the zero border add exactly nothing and the taps of zero
+// weight are left out, so the bytes come out identical to that plain form, only several times
+// faster.
 #include "texture/bokeh.h"
 
 #include "app/arena.h"
 #include "render/numeric.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -128,11 +130,18 @@ static void storePixel(Float4 v, unsigned char* to)
     to[3] = toByte(v[3]);
 }
 
+// The kernel columns of one kernel row outside which every weight is 0 (first > last when
+// the whole row is). A zero weight adds exactly nothing, so those taps are skipped: the
+// pentagon leaves about half of its square empty.
+struct TapSpan {
+    int first, last;
+};
+
 // Output pixels x .. x + count - 1 of one row. rows[k] is the padded source row at kernel row
 // k (null outside the image), padded so that output x, kernel column j reads rows[k][x + n-1-j].
 template <int count>
-static void blurPixels(const Float4* const* rows, const float* kernel, int n, int x,
-                       unsigned char* to)
+static void blurPixels(const Float4* const* rows, const float* kernel, const TapSpan* spans,
+                       int n, int x, unsigned char* to)
 {
     Float4 sum[count];
     for (int m = 0; m < count; m++)
@@ -143,7 +152,7 @@ static void blurPixels(const Float4* const* rows, const float* kernel, int n, in
         const float* weights = kernel + k * n;
         const Float4* row = rows[k] + x;
         // Kernel columns from the last to the first: source columns in ascending order.
-        for (int j = n - 1, o = 0; j >= 0; j--, o++) {
+        for (int j = spans[k].last, o = n - 1 - j; j >= spans[k].first; j--, o++) {
             const float weight = weights[j];
             const Float4 w = {weight, weight, weight, weight};
 #pragma GCC unroll 8
@@ -165,6 +174,15 @@ void zintBokehBlurInto(const unsigned char* src, unsigned char* dst, int dstStri
 
     float* kernel = (float*)tempmalloc(sizeof(float) * n * n);
     zintBokehKernel(b, kernel);
+    TapSpan* spans = (TapSpan*)tempmalloc(sizeof(TapSpan) * n);
+    for (int k = 0; k < n; k++) {
+        spans[k] = {n, -1};
+        for (int j = 0; j < n; j++)
+            if (kernel[k * n + j] != 0.0f) {
+                spans[k].first = std::min(spans[k].first, j);
+                spans[k].last = j;
+            }
+    }
     // The n source rows one output row reads, converted once each: row y lives in slot y % n.
     Float4* ring = (Float4*)tempmalloc(sizeof(Float4) * padded * n);
     memset(ring, 0, sizeof(Float4) * padded * n);
@@ -184,9 +202,9 @@ void zintBokehBlurInto(const unsigned char* src, unsigned char* dst, int dstStri
         unsigned char* out = dst + (size_t)i * dstStride;
         int x = 0;
         for (; x + blockPixels <= width; x += blockPixels)
-            blurPixels<blockPixels>(rows, kernel, n, x, out + 4 * x);
+            blurPixels<blockPixels>(rows, kernel, spans, n, x, out + 4 * x);
         for (; x < width; x++)
-            blurPixels<1>(rows, kernel, n, x, out + 4 * x);
+            blurPixels<1>(rows, kernel, spans, n, x, out + 4 * x);
     }
     tmpfree(kernel);
 }
