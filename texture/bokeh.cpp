@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // Four floats in one SSE register: R, G, B, A of one pixel.
@@ -69,13 +70,21 @@ static unsigned char colourByte(float v)
 
 // ---- kernel ----------------------------------------------------------------------------------
 
+// b kept where trunc(b) is defined and the sizes stay positive: a negative or NaN blur is none,
+// an absurdly wide one fails for want of scratch memory instead of overflowing.
+static float saneBlur(float b)
+{
+    return b > 0.0f ? std::min(b, 1e6f) : 0.0f;
+}
+
 int zintBokehKernelSide(float b)
 {
-    return 2 * (int)b + 4;
+    return 2 * (int)saneBlur(b) + 4;
 }
 
 void zintBokehKernel(float b, float* kernel)
 {
+    b = saneBlur(b);
     const int e = (int)b;
     const int n = zintBokehKernelSide(b);
     float sine[5], cosine[5];
@@ -164,17 +173,24 @@ static void blurPixels(const Float4* const* rows, const float* kernel, const Tap
         storePixel(sum[m], to + 4 * m);
 }
 
+// Scratch bytes; a request beyond what the arena's size argument can say is passed on as the
+// largest one, so it fails with the arena's message instead of wrapping round to a small one.
+static void* scratch(size_t bytes)
+{
+    return tempmalloc(bytes > UINT32_MAX ? UINT32_MAX : (uint32_t)bytes);
+}
+
 void zintBokehBlurInto(const unsigned char* src, unsigned char* dst, int dstStride, float radius,
                        int width, int height)
 {
-    const float b = (float)width * radius;
+    const float b = saneBlur((float)width * radius);
     const int e = (int)b;
     const int n = zintBokehKernelSide(b);
     const int padded = width + n - 1; // e + 1 zeros on the left, e + 2 on the right
 
-    float* kernel = (float*)tempmalloc(sizeof(float) * n * n);
+    float* kernel = (float*)scratch(sizeof(float) * n * n);
     zintBokehKernel(b, kernel);
-    TapSpan* spans = (TapSpan*)tempmalloc(sizeof(TapSpan) * n);
+    TapSpan* spans = (TapSpan*)scratch(sizeof(TapSpan) * n);
     for (int k = 0; k < n; k++) {
         spans[k] = {n, -1};
         for (int j = 0; j < n; j++)
@@ -184,9 +200,9 @@ void zintBokehBlurInto(const unsigned char* src, unsigned char* dst, int dstStri
             }
     }
     // The n source rows one output row reads, converted once each: row y lives in slot y % n.
-    Float4* ring = (Float4*)tempmalloc(sizeof(Float4) * padded * n);
+    Float4* ring = (Float4*)scratch(sizeof(Float4) * padded * n);
     memset(ring, 0, sizeof(Float4) * padded * n);
-    const Float4** rows = (const Float4**)tempmalloc(sizeof(Float4*) * n);
+    const Float4** rows = (const Float4**)scratch(sizeof(Float4*) * n);
 
     int converted = 0;
     for (int i = 0; i < height; i++) {

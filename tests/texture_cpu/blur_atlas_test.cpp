@@ -127,6 +127,20 @@ TEST(BokehBlur, FollowsTheApertureSumEverywhere)
     }
 }
 
+TEST(BokehBlur, NoRadiusLeavesDarkerPixelsAsTheyAre)
+{
+    // Nothing to spread over: each pixel keeps its own value (below the highlight boost, where
+    // linear light and back is exact), never NaN bytes from an empty kernel.
+    std::vector<unsigned char> src(6 * 4 * 4);
+    for (size_t i = 0; i < src.size(); i++)
+        src[i] = (unsigned char)(i * 7 % 200);
+    for (float radius : {0.0f, -0.5f, NAN}) {
+        std::vector<unsigned char> out(src.size(), 1);
+        zintBokehBlur(src.data(), out.data(), radius, 6, 4);
+        EXPECT_EQ(out, src) << radius;
+    }
+}
+
 TEST(BokehBlur, IntoATileLeavesTheRestOfTheImage)
 {
     const std::vector<unsigned char> src = noisePicture(10, 6, 3);
