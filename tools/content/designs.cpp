@@ -96,25 +96,29 @@ static void stage(Model* m)
     for (int j = 0; j < 5; j++) {
         double a = 2 * M_PI * j / 5 + M_PI / 2;
         P3 dir = {std::cos(a), std::sin(a), 0};
-        ring.push_back({add(c, {3.3 * dir.x, 2.0 * dir.y, 0.1}), {-dir.y, dir.x, 0}, {0, 0, 1}});
+        ring.push_back({add(c, {3.3 * dir.x, 2.0 * dir.y, 0.1}), dir, {0, 0, 1}});
     }
     sweep(m, rail, true, ring, true);
     triangles(m, {add(c, {-1.2, 0, 0.1}), add(c, {0, -0.7, 0.3}), add(c, {1.2, 0, 0.1}), add(c, {0, 0.7, 0.3})},
               {0, 1, 3, 1, 2, 3});
 }
 
-// Model 3: the hall of party tables behind and left of the stage: three stepped rows of ten
-// tables and four round speaker stacks at the ends of the rows.
+// Height of the stands' surface at v = 0 (inner edge, radius 10.6) to 1 (outer edge,
+// radius 17.38): a bowl that rises slowly near the floor and steeply at the back.
+static double standsRadius(double v) { return 10.6 + 6.78 * v; }
+static double standsHeight(double v) { return -0.9 + 6.08 * v * v; }
+
+// Model 3: the party tables on the lower stands left of the screen: three rows of ten,
+// each row standing on its own step, and four round speaker stacks at the ends of the rows.
 static void tables(Model* m)
 {
     for (int row = 0; row < 3; row++)
         for (int i = 0; i < 10; i++) {
-            double a = (82 + 58.0 * i / 9) * DEG, r = 9.6 + 2.2 * row;
-            double z = -1.17 + 0.35 + 0.5 * row;
-            box(m, polar(a, r, z), {0.35, 0.75, 0.35}, a);
+            double a = (85 + 45.0 * i / 9) * DEG, v = 0.05 + 0.25 * row;
+            box(m, polar(a, standsRadius(v), standsHeight(v) + 0.35), {0.35, 0.75, 0.35}, a);
         }
     for (int i = 0; i < 4; i++) {
-        double a = (i < 2 ? 76 : 146) * DEG, r = 10.2 + 3.2 * (i % 2);
+        double a = (i < 2 ? 76 : 136) * DEG, r = 10.2 + 3.2 * (i % 2);
         P3 p = polar(a, r, 0);
         prism(m, 8, p.x, p.y, -1.17, 1.89, 0.55, M_PI / 8);
     }
@@ -195,7 +199,7 @@ static void bowl(Model* m)
         tunnels.push_back(int(i * 3.4 + 1.7) + 34 * 4);
     }
     plate(m, 34, 6, true, tunnels, [&](double u, double v, double side) {
-        return polar(2 * M_PI * u, 10.6 + 6.78 * v, -0.9 + 6.08 * v - (side < 0 ? 0.35 : 0));
+        return polar(2 * M_PI * u, standsRadius(v), standsHeight(v) - (side < 0 ? 0.35 : 0));
     });
     // The floor rises a little towards the middle, so that rain would run off it.
     fanDisk(m, 55, 2, [&](double radial, double angle) { return polar(angle, 10.8 * radial, -1.0 - 0.14 * radial); });
@@ -261,8 +265,8 @@ static void tileSpots(std::vector<P3>* points)
     const int perRow[5] = {41, 46, 51, 55, 58};
     for (int row = 0; row < 5; row++)
         for (int i = 0; i < perRow[row]; i++) {
-            double v = 0.2 * row + 0.02, a = (-62 + 304.0 * (i + 0.5 * (row % 2)) / perRow[row]) * DEG;
-            points->push_back(polar(a, 10.6 + 6.78 * v, -0.9 + 6.08 * v));
+            double v = 0.02 + 0.22 * row, a = (-62 + 304.0 * (i + 0.5 * (row % 2)) / perRow[row]) * DEG;
+            points->push_back(polar(a, standsRadius(v), standsHeight(v)));
         }
 }
 
