@@ -161,6 +161,10 @@ std::string outsideProblem(const Mesh& m)
 }
 
 class Content : public testing::TestWithParam<ContentCase> {};
+// The twelve models: the mesh checks.
+class ContentModel : public testing::TestWithParam<ContentCase> {};
+// Models 2 to 12: the ones with texture coordinates.
+class ContentTextured : public testing::TestWithParam<ContentCase> {};
 
 TEST_P(Content, HasTheFramedCountsAndPieces)
 {
@@ -196,11 +200,9 @@ TEST_P(Content, SpansItsExtentsToTheDecimalsGiven)
     }
 }
 
-TEST_P(Content, UsesEveryVertexThroughIndicesInRange)
+TEST_P(ContentModel, UsesEveryVertexThroughIndicesInRange)
 {
     const ContentCase& c = GetParam();
-    if (c.faces == 0)
-        GTEST_SKIP() << "a point set has no faces";
     std::vector<bool> used(c.geometry.vertexCount, false);
     for (int i = 0; i < c.geometry.faceCount; i++)
         for (int k = 0; k < 3; k++) {
@@ -212,11 +214,10 @@ TEST_P(Content, UsesEveryVertexThroughIndicesInRange)
     EXPECT_EQ(std::count(used.begin(), used.end(), false), 0);
 }
 
-TEST_P(Content, KeepsTexCoordsInTheUnitSquareWithZeroW)
+TEST_P(ContentTextured, KeepsTexCoordsInTheUnitSquareWithZeroW)
 {
     const ContentCase& c = GetParam();
-    if (!c.geometry.texCoords)
-        GTEST_SKIP() << "no texture coordinates";
+    ASSERT_NE(c.geometry.texCoords, nullptr);
     for (int i = 0; i < c.geometry.vertexCount; i++) {
         const float* t = c.geometry.texCoords[i];
         EXPECT_TRUE(t[0] >= 0 && t[0] <= 1 && t[1] >= 0 && t[1] <= 1 && t[2] == 0)
@@ -224,7 +225,7 @@ TEST_P(Content, KeepsTexCoordsInTheUnitSquareWithZeroW)
     }
 }
 
-TEST_P(Content, HasNoDegenerateOrRepeatedFace)
+TEST_P(ContentModel, HasNoDegenerateOrRepeatedFace)
 {
     const ContentCase& c = GetParam();
     Mesh m = meshOf(c.geometry);
@@ -241,11 +242,9 @@ TEST_P(Content, HasNoDegenerateOrRepeatedFace)
     }
 }
 
-TEST_P(Content, WindsEveryFaceCounterClockwiseFromOutside)
+TEST_P(ContentModel, WindsEveryFaceCounterClockwiseFromOutside)
 {
     const ContentCase& c = GetParam();
-    if (c.faces == 0)
-        GTEST_SKIP() << "a point set has no faces";
     EXPECT_EQ(outsideProblem(meshOf(c.geometry)), "");
 }
 
@@ -329,6 +328,8 @@ std::string caseName(const testing::TestParamInfo<ContentCase>& info)
 
 INSTANTIATE_TEST_SUITE_P(All, Content, testing::ValuesIn(cases), caseName);
 INSTANTIATE_TEST_SUITE_P(All, ContentObj, testing::ValuesIn(cases), caseName);
+INSTANTIATE_TEST_SUITE_P(Models, ContentModel, testing::ValuesIn(cases, cases + 12), caseName);
+INSTANTIATE_TEST_SUITE_P(Models, ContentTextured, testing::ValuesIn(cases + 1, cases + 12), caseName);
 
 // The outside check itself, on a unit cube and an open tent: it must accept them as built,
 // and reject one face turned over and the whole solid turned inside out.

@@ -6,6 +6,7 @@
 #include "designs.h"
 
 #include <cmath>
+#include <cstdio>
 
 constexpr double DEG = M_PI / 180;
 
@@ -115,7 +116,7 @@ static void tables(Model* m)
     for (int row = 0; row < 3; row++)
         for (int i = 0; i < 10; i++) {
             double a = (85 + 45.0 * i / 9) * DEG, v = 0.05 + 0.25 * row;
-            box(m, polar(a, standsRadius(v), standsHeight(v) + 0.35), {0.35, 0.75, 0.35}, a);
+            box(m, polar(a, standsRadius(v), standsHeight(v) + 0.35), {0.45, 0.38, 0.35}, a);
         }
     for (int i = 0; i < 4; i++) {
         double a = (i < 2 ? 76 : 136) * DEG, r = 10.2 + 3.2 * (i % 2);
@@ -279,7 +280,7 @@ static void colonnadeLights(std::vector<P3>* points)
             points->push_back(polar(i * 15 * DEG, 17.89, level ? 7.87 : -1.01));
 }
 
-void buildContent(Content* c)
+bool buildContent(Content* c)
 {
     static void (*const designs[MODEL_COUNT])(Model*) = {
         badge, stage, tables, lampPosts, roof, balcony, screen, bowl, colonnade, lightBands, wall, lightingRig,
@@ -288,7 +289,10 @@ void buildContent(Content* c)
         Model* m = &c->models[i];
         designs[i](m);
         fitExtents(&m->v, modelExtents[i].lo, modelExtents[i].hi);
-        orientPieces(m);
+        if (!orientPieces(m)) {
+            std::fprintf(stderr, "grobulant-content: model %d has a piece without an outside\n", i + 1);
+            return false;
+        }
         if (i != 0 && m->uv.empty())
             cylinderTexCoords(m);
     }
@@ -296,4 +300,5 @@ void buildContent(Content* c)
     fitExtents(&c->pointsA, pointsAExtent.lo, pointsAExtent.hi);
     colonnadeLights(&c->pointsB);
     fitExtents(&c->pointsB, pointsBExtent.lo, pointsBExtent.hi);
+    return true;
 }

@@ -10,5 +10,6 @@ struct Content {
     std::vector<P3> pointsB;    // lights on the pillars' radius and height range
 };
 
-// Builds everything, fitted to its extents, wound outward, with texture coordinates.
-void buildContent(Content* c);
+// Builds everything, fitted to its extents, wound outward, with texture coordinates; false
+// (with a message) if a design has a piece that cannot be wound outward.
+bool buildContent(Content* c);

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
         return 2;
     }
     static Content content;
-    buildContent(&content);
+    if (!buildContent(&content))
+        return 1;
     if (std::strcmp(argv[1], "source") == 0)
         return writeSource(content, argv[2]) ? 0 : 1;
     if (std::strcmp(argv[1], "obj") == 0)

@@ -185,7 +185,7 @@ int countPieces(const Model& m)
     return count;
 }
 
-void orientPieces(Model* m)
+bool orientPieces(Model* m)
 {
     int count = 0;
     std::vector<int> piece = pieceOfFace(*m, &count);
@@ -215,12 +215,16 @@ void orientPieces(Model* m)
             P3 n = cross(sub(b, a), sub(c, a));
             outward += closed ? dot(a, cross(b, c)) : dot(n, mul(add(a, add(b, c)), 1.0 / 3));
         }
+        // A piece as flat as a sheet of paper has no outside to tell; no design makes one.
+        if (std::fabs(outward) < 1e-9 * area * std::sqrt(area))
+            return false;
         if (outward >= 0)
             continue;
         for (size_t t = 0; t < piece.size(); t++)
             if (piece[t] == p)
                 std::swap(m->f[3 * t + 1], m->f[3 * t + 2]);
     }
+    return true;
 }
 
 void fitExtents(std::vector<P3>* points, P3 lo, P3 hi)

@@ -56,7 +56,8 @@ void fanDisk(Model* m, int k, int rings, const std::function<P3(double radial, d
 int countPieces(const Model& m);
 // Winds every piece so that its faces are counter-clockwise seen from outside: a closed
 // piece gets a positive volume, an open one normals that point away from its centroid.
-void orientPieces(Model* m);
+// False for a piece too flat to have an outside.
+bool orientPieces(Model* m);
 // Maps each axis linearly so that the model spans exactly lo..hi.
 void fitExtents(std::vector<P3>* points, P3 lo, P3 hi);
 // Cylindrical texture coordinates about the z axis: u the angle, v the height (or the
