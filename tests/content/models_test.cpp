@@ -95,7 +95,8 @@ Mesh meshOf(const Geometry& g)
     return m;
 }
 
-// Piece of every face: connected through shared vertices.
+// Piece of every face: connected through shared vertices. Written apart from the generator's
+// own grouping on purpose, so that a fault there cannot also hide itself here.
 std::vector<int> pieceOfFace(const Mesh& m, int* count)
 {
     std::vector<int> parent(m.v.size());
