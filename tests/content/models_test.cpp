@@ -16,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,6 +42,12 @@ struct ContentCase {
     // Low and high of x, y and z as written in the table; compared to as many decimals.
     const char* extent[3][2];
 };
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const ContentCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 Geometry model(int n)
 {
