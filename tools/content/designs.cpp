@@ -5,6 +5,7 @@
 // then stretched very slightly so that every extent is exactly the framed one.
 #include "designs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -104,10 +105,16 @@ static void stage(Model* m)
               {0, 1, 3, 1, 2, 3});
 }
 
-// Height of the stands' surface at v = 0 (inner edge, radius 10.6) to 1 (outer edge,
-// radius 17.38): a bowl that rises slowly near the floor and steeply at the back.
+// The stands' surface from v = 0 (inner edge, radius 10.6) to 1 (outer edge, radius 17.38),
+// one height per row of the stands: low steps by the floor where the tables stand, a steep
+// upper tier where the outermost picture tiles stand, and a flatter walkway at the top.
+static const double standsRows[7] = {-0.9, -0.6, -0.05, 0.9, 2.4, 4.6, 5.18};
 static double standsRadius(double v) { return 10.6 + 6.78 * v; }
-static double standsHeight(double v) { return -0.9 + 6.08 * v * v; }
+static double standsHeight(double v)
+{
+    int row = std::min(int(v * 6), 5);
+    return standsRows[row] + (v * 6 - row) * (standsRows[row + 1] - standsRows[row]);
+}
 
 // Model 3: the party tables on the lower stands left of the screen: three rows of ten,
 // each row standing on its own step, and four round speaker stacks at the ends of the rows.
@@ -115,7 +122,7 @@ static void tables(Model* m)
 {
     for (int row = 0; row < 3; row++)
         for (int i = 0; i < 10; i++) {
-            double a = (85 + 45.0 * i / 9) * DEG, v = 0.05 + 0.25 * row;
+            double a = (85 + 45.0 * i / 9) * DEG, v = 0.05 + 0.2 * row;
             box(m, polar(a, standsRadius(v), standsHeight(v) + 0.35), {0.45, 0.38, 0.35}, a);
         }
     for (int i = 0; i < 4; i++) {
@@ -264,9 +271,10 @@ static void lightingRig(Model* m)
 static void tileSpots(std::vector<P3>* points)
 {
     const int perRow[5] = {41, 46, 51, 55, 58};
+    const double tileRows[5] = {0.02, 0.2, 0.4, 0.6, 0.786};
     for (int row = 0; row < 5; row++)
         for (int i = 0; i < perRow[row]; i++) {
-            double v = 0.02 + 0.22 * row, a = (-62 + 304.0 * (i + 0.5 * (row % 2)) / perRow[row]) * DEG;
+            double v = tileRows[row], a = (-62 + 304.0 * (i + 0.5 * (row % 2)) / perRow[row]) * DEG;
             points->push_back(polar(a, standsRadius(v), standsHeight(v)));
         }
 }
