@@ -17,17 +17,6 @@ static GLint integer(GLenum name)
     return value;
 }
 
-// The -1..1 square just inside the near plane of the ortho camera.
-static void fillViewport()
-{
-    glBegin(GL_QUADS);
-    glVertex3f(-1.0f, -1.0f, nearPlane + 0.001f);
-    glVertex3f(1.0f, -1.0f, nearPlane + 0.001f);
-    glVertex3f(1.0f, 1.0f, nearPlane + 0.001f);
-    glVertex3f(-1.0f, 1.0f, nearPlane + 0.001f);
-    glEnd();
-}
-
 static Viewport currentViewport()
 {
     GLint v[4] = {};

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/window.h"
 #include "platform/window.h"
+#include "render/camera.h"
 #include "render/numeric.h"
 #include "render/state.h"
 
@@ -167,6 +168,17 @@ void saveBackBuffer(const std::string& name)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     fclose(file);
+}
+
+void fillViewport()
+{
+    static const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    glBegin(GL_QUADS);
+    for (const auto& corner : corners) {
+        glTexCoord2f((corner[0] + 1.0f) / 2.0f, (corner[1] + 1.0f) / 2.0f);
+        glVertex3f(corner[0], corner[1], nearPlane + 0.001f);
+    }
+    glEnd();
 }
 
 Texture makeTexture(int width, int height, const std::vector<Pixel>& pixels, uint32_t flags)

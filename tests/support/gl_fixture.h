@@ -1,10 +1,12 @@
-// GL tests on a real Mesa context: a window opened through the production's own zintOpenWindow
-// (on SDL's offscreen driver unless GROBULANT_TEST_DISPLAY is set), the extension entry
-// points fetched as start-up fetches them, the clamp mode chosen, and helpers to read the back
-// buffer and save it as a PNG. One window serves every test of the process; it is reopened
-// only when a test asks for another size. Each test starts from zintResetState and a cleared
-// window, and ends with no GL error and balanced attribute and matrix stacks.
+// GL tests on a real Mesa context: a window opened through the production's own
+// zintOpenWindow (on SDL's offscreen driver unless GROBULANT_TEST_DISPLAY is set), the
+// extension entry points fetched as start-up fetches them, the clamp mode chosen, and helpers
+// to read the back buffer and save it as a PNG. One window serves every test of the process;
+// it is reopened only when a test asks for another size. Each test starts from
+// zintResetState and a cleared window, and ends with no GL error and balanced attribute and
+// matrix stacks. Including this header brings GL and the multitexture entry points.
 #pragma once
+#include "app/extensions.h"
 #include "texture/texture.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,9 @@ Pixel readPixel(int x, int y);
 std::vector<Pixel> readRegion(int x, int y, int width, int height);
 // The whole back buffer as build/test-pictures/<name>.png, top row first, for looking at.
 void saveBackBuffer(const std::string& name);
+// The -1..1 square at nearPlane + 0.001, counter-clockwise, texture coordinates 0..1 on
+// unit 0: fills the viewport under zintOrthoCamera.
+void fillViewport();
 // A texture of level 0 only (pixels: width x height RGBA, first row = texture row 0), scales
 // 1, flags stored as given (add TEX_NOMIPMAP unless mip levels are uploaded too).
 Texture makeTexture(int width, int height, const std::vector<Pixel>& pixels, uint32_t flags);
