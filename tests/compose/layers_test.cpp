@@ -114,25 +114,36 @@ TEST_F(Layers, ImageLayerOverfillCutsTheTopAndBottomEighth)
     EXPECT_EQ(readPixel(100, 420), (Pixel{0, 0, 0, 255}));
 }
 
-TEST_F(Layers, AlphaFadesWithAlphaBlendingAndDimsOtherwise)
+TEST_F(Layers, LayersBlendOntoTheBackgroundAsTheFlagsSay)
 {
     const Texture whitePicture = makeTexture(1, 1, {{255, 255, 255, 255}}, TEX_NOMIPMAP);
     const float grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    // White at an alpha (image layer) or intensity (screen quad) over grey 51.
     const struct {
+        bool screenQuad;
         uint32_t flags;
-        float expected;
+        float amount, expected;
     } cases[] = {
-        // White at alpha 0.5 over grey 51.
-        {RENDER_ALPHA, 0.5f * 255 + 0.5f * 51},
-        // Half the brightness added.
-        {RENDER_ADD, 51 + 0.5f * 255},
-        // Opaque: the colour itself is halved.
-        {0, 0.5f * 255},
+        // Alpha blending: the colour stays white, only alpha fades.
+        {false, RENDER_ALPHA, 0.5f, 0.5f * 255 + 0.5f * 51},
+        // Otherwise the colour itself is scaled: an additive layer adds half the brightness.
+        {false, RENDER_ADD, 0.5f, 51 + 0.5f * 255},
+        {false, 0, 0.5f, 0.5f * 255},
+        {true, RENDER_ADD | RENDER_NODEPTH | RENDER_NOCULL, 0.25f, 51 + 0.25f * 255},
+        {true, RENDER_MUL, 0.25f, 51 * 0.25f},
+        {true, RENDER_SCREEN, 0.25f, 0.25f * 255 + 51 * 0.75f},
+        // The intensity is in alpha too: the colour counts 0.25 times 0.25.
+        {true, RENDER_ALPHA, 0.25f, 0.25f * 0.25f * 255 + 51 * 0.75f},
+        {true, 0, 0.25f, 0.25f * 255},
     };
     for (const auto& c : cases) {
         zintResetState(grey);
-        zintImageLayer(&whitePicture, 0, 0, 1, 1, 1, 0, 0.5f, c.flags);
-        EXPECT_NEAR(probe(0, 0).g, c.expected, 2) << std::hex << c.flags;
+        if (c.screenQuad)
+            zintScreenQuad(&whitePicture, c.amount, c.flags);
+        else
+            zintImageLayer(&whitePicture, 0, 0, 1, 1, 1, 0, c.amount, c.flags);
+        EXPECT_NEAR(probe(0, 0).g, c.expected, 2)
+            << (c.screenQuad ? "screen quad" : "image layer") << " 0x" << std::hex << c.flags;
     }
 }
 
@@ -166,25 +177,9 @@ TEST_F(Layers, ScreenQuadShowsTheTextureUnflippedThroughItsScales)
     expectCorners({{1, 0}, {1, 3}, {0, 0}, {0, 3}}, 8, "scaled");
 }
 
-TEST_F(Layers, ScreenQuadBlendsByTheFlagsAndGoesToTheCaptureArea)
+TEST_F(Layers, ScreenQuadGoesToTheCaptureArea)
 {
     const Texture whitePicture = makeTexture(1, 1, {{255, 255, 255, 255}}, TEX_NOMIPMAP);
-    const float grey[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    const struct {
-        uint32_t flags;
-        float expected;
-    } cases[] = {
-        {RENDER_ADD | RENDER_NODEPTH | RENDER_NOCULL, 51 + 0.25f * 255},
-        {RENDER_MUL, 51 * 0.25f},
-        {RENDER_SCREEN, 0.25f * 255 + 51 * 0.75f},
-        {0, 0.25f * 255},
-    };
-    for (const auto& c : cases) {
-        zintResetState(grey);
-        zintScreenQuad(&whitePicture, 0.25f, c.flags);
-        EXPECT_NEAR(probe(0, 0).g, c.expected, 2) << std::hex << c.flags;
-    }
-
     zintResetState(black);
     zintScreenQuad(&whitePicture, 1.0f, RENDER_TOCAPTURE);
     EXPECT_EQ(readPixel(511, 255), (Pixel{255, 255, 255, 255}));
