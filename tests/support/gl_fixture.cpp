@@ -96,6 +96,7 @@ void GLTest::SetUp()
 void GLTest::TearDown()
 {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "GL error left by the test";
+    EXPECT_EQ(glTestBoxes, std::vector<std::string>{}) << "unexpected message boxes";
     // Every push has its pop: a leak here overflows the stacks after a few frames.
     const struct {
         GLenum depth;

@@ -39,6 +39,7 @@ protected:
 };
 
 // The message boxes shown since the test started (warnings; a fatal error ends the process).
+// A test that expects one clears the list after checking it: any left fails the test.
 extern std::vector<std::string> glTestBoxes;
 
 // The back-buffer pixel at window coordinates (x, y), origin lower left. The production's
