@@ -357,3 +357,31 @@ TEST_F(GLState, FogAndLightPresets)
     zintResetState(nullptr);
     glDisable(GL_LIGHT0);
 }
+
+TEST_F(GLState, LightFallsOffAsRangeOverDistance)
+{
+    // A small square facing a grey light 2 units away. Diffuse and specular (shininess 0)
+    // each give grey times grey times the attenuation range / 2.
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const struct {
+        float range;
+        int expected;
+    } cases[] = {{1.0f, 64}, {2.0f, 128}, {8.0f, 255}};
+    for (const auto& c : cases) {
+        zintResetState(black);
+        zintOrthoCamera(0);
+        const float z = nearPlane + 0.001f;
+        const Vec3 position = {0.0f, 0.0f, z + 2.0f};
+        zintLight(&position, grey, c.range);
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        glBegin(GL_QUADS);
+        glVertex3f(-0.01f, -0.01f, z);
+        glVertex3f(0.01f, -0.01f, z);
+        glVertex3f(0.01f, 0.01f, z);
+        glVertex3f(-0.01f, 0.01f, z);
+        glEnd();
+        EXPECT_NEAR(readPixel(320, 240).r, c.expected, 2) << c.range;
+    }
+    zintResetState(nullptr);
+    glDisable(GL_LIGHT0);
+}
