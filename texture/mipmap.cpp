@@ -14,8 +14,8 @@
 void zintMipWeights(float weights[16])
 {
     const float pi = 3.14159265358979f;
-    // The sinc's zeros sit 2.2 texels apart: a little softer than a half-band filter, which
-    // keeps the ringing of the 16 taps low.
+    // The sinc's zeros sit 2.2 source texels apart, a little below the half-band cut-off
+    // of 2: slightly softer levels, less aliasing.
     const float k = pi / 2.2f;
     float sum = 0.0f;
     for (int i = 0; i < 16; i++) {
