@@ -1,0 +1,35 @@
+// Screen-aligned drawing: image layers zoomed, stretched, rotated and panned (or moved) about
+// the image centre, plain screen quads for captured frames, and warp grids whose texture
+// coordinates a function computes per vertex. Each brackets its work with zintPushState /
+// zintPopState and draws at nearPlane + 0.001, inside the screen camera's near plane.
+#pragma once
+#include "render/numeric.h"
+#include "texture/texture.h"
+
+#include <cstdint>
+
+// Texture coordinate (s, t, r) of a grid vertex (x, y across the viewport in 0..1, z the
+// layer depth) at phase; origin is always (0, 0, 0); extra is the caller's, passed through.
+typedef Vec3* (*GridWarpFn)(Vec3* out, float phase, const Vec3* vertex, const Vec3* origin,
+                            float extra, float amplitude);
+
+// A full-screen quad (overfilling the viewport by 4/3 vertically), the image upright, its
+// texture coordinates rotated by angle degrees about the centre, scaled by stretch / zoom and
+// panned. Colour (1, 1, 1, alpha) with RENDER_ALPHA, else alpha in all four channels.
+void zintImageLayer(const Texture* tex, float panS, float panT, float zoom, float stretchS,
+                    float stretchT, float angle, float alpha, uint32_t flags);
+// zintImageLayer with the quad moved on screen by (moveX, moveY) instead of a pan.
+void zintPlacedLayer(const Texture* tex, float moveX, float moveY, float zoom, float stretchS,
+                     float stretchT, float angle, float alpha, uint32_t flags);
+// tex over the viewport through its own scales, not flipped (captures are bottom-up);
+// blending from the flags' blend bits, colour intensity in all four channels.
+void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags);
+// tex through a columns x rows grid over the viewport, coordinates from warp.
+void zintWarpLayer(const Texture* tex, int columns, int rows, float phase, GridWarpFn warp,
+                   float extra, float amplitude, uint32_t flags);
+// Ripple of the central 0.1..0.9 square of the texture, by at most 0.04 * amplitude.
+Vec3* warpWobble(Vec3* out, float phase, const Vec3* vertex, const Vec3* origin, float extra,
+                 float amplitude);
+// warpWobble drifting along s by half a unit per unit of phase.
+Vec3* warpWobbleScroll(Vec3* out, float phase, const Vec3* vertex, const Vec3* origin,
+                       float extra, float amplitude);
