@@ -188,15 +188,28 @@ TEST(EndToEnd, TheRunEndsByItselfAtTheEndOfTheSoundtrack)
     EXPECT_LE(readings.back(), 0.2875f);
 }
 
+// A run with the clock on stderr, once its window is up and the soundtrack has started; an
+// empty window id (with a failure reported) if it did not get that far.
+static XWindowInfo startPlaying(TestRun* run, const std::vector<std::string>& keys,
+                                double soundtrackSeconds)
+{
+    startThrough(run, "640x480x24", keys, debugClock, false, soundtrackSeconds);
+    closeBox(run, swapWarning);
+    XWindowInfo window = waitForWindow(run, e2eTitle, false);
+    if (window.id.empty() || !waitForFocus(run, window.id) ||
+        waitForClock(run, [](float t) { return t > 0.05f; }, 20.0) < 0.0f) {
+        ADD_FAILURE() << "the soundtrack did not start; stderr:\n" << errText(*run);
+        return {};
+    }
+    return window;
+}
+
 TEST(EndToEnd, WithLoopTheRunGoesOnPastTheEnd)
 {
     TestRun run;
-    startThrough(&run, "640x480x24", loopKeys, debugClock, false, 2.0);
-    closeBox(&run, swapWarning);
-    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    XWindowInfo window = startPlaying(&run, loopKeys, 2.0);
     ASSERT_FALSE(window.id.empty());
     // Two passes of the soundtrack and a bit: the clock went back to the start at least once.
-    ASSERT_GT(waitForClock(&run, [](float t) { return t > 0.05f; }, 20.0), 0.0f);
     std::this_thread::sleep_for(std::chrono::milliseconds(4500));
     std::vector<float> readings = clockReadings(run);
     int wraps = 0;
@@ -209,12 +222,8 @@ TEST(EndToEnd, WithLoopTheRunGoesOnPastTheEnd)
 TEST(EndToEnd, PauseAndThePageKeysMoveTheLiveClock)
 {
     TestRun run;
-    startThrough(&run, "640x480x24", runKeys, debugClock, false, 20.0);
-    closeBox(&run, swapWarning);
-    XWindowInfo window = waitForWindow(&run, e2eTitle, false);
+    XWindowInfo window = startPlaying(&run, runKeys, 20.0);
     ASSERT_FALSE(window.id.empty());
-    ASSERT_TRUE(waitForFocus(&run, window.id));
-    ASSERT_GT(waitForClock(&run, [](float t) { return t > 0.05f; }, 20.0), 0.0f);
 
     pressKeys(&run, {"Next"});
     EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }, 3.0), 0.0f) << "Page Down";
