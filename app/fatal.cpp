@@ -44,6 +44,7 @@ void zintFatal(const char* message)
 
 void zintWarning(const char* message)
 {
+    // Like a fatal error, on stderr too: a box can go unseen on a remote or kiosk screen.
     fprintf(stderr, "%s\n", message);
     fflush(stderr);
     platformMessageBox(message, titleText, MB_ICONWARNING);

@@ -22,6 +22,12 @@
 
 // ---- start-up, frame, shutdown ---------------------------------------------------------------
 
+void zintCaptureTextureSize()
+{
+    settings.captureTexWidth = zintNextPow2(settings.captureWidth);
+    settings.captureTexHeight = zintNextPow2(settings.captureHeight);
+}
+
 void zintInit()
 {
     int choice = zintSetupDialog();
@@ -33,8 +39,7 @@ void zintInit()
     if (!zintOpenWindow(settings.fullscreen, settings.screenWidth, settings.screenHeight, 32, 16,
                         titleText, 0, 0, zintWindowProc))
         zintFatal("Init failed!");
-    settings.captureTexWidth = zintNextPow2(settings.captureWidth);
-    settings.captureTexHeight = zintNextPow2(settings.captureHeight);
+    zintCaptureTextureSize();
     zintInitExtensions();
     zintCheckDisplay();
 }

@@ -5,6 +5,8 @@
 struct PlatformWindow;
 
 void zintInit();
+// captureTexWidth and captureTexHeight from the capture size: the next powers of two.
+void zintCaptureTextureSize();
 void demoInit();
 void demoFrame();
 void demoShutdown();

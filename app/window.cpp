@@ -12,7 +12,7 @@
 int destroyingWindow = 0;
 int clampMode = GL_CLAMP;
 
-// Only one of the two is in use at a time; settings.fsaa says which.
+// Only one of the two is in use at a time; settings.fsaa says which once start-up is done.
 static PlatformWindow* mainWindow = nullptr;
 static PlatformWindow* multisampleWindow = nullptr;
 
@@ -85,12 +85,15 @@ int zintOpenMultisampleWindow(int fullscreen, int depthBits, const char* title, 
 
 void zintCloseWindow()
 {
-    PlatformWindow*& window = windowInUse();
-    if (settings.fullscreen)
-        platformLeaveFullscreen(window);
-    platformDeleteContext(window);
-    platformDestroyWindow(window);
-    window = nullptr;
+    // Whichever window exists: with FSAA checked, a fatal error between the first window and
+    // its multisampled replacement must still give the desktop its mode back.
+    for (PlatformWindow** window : {&mainWindow, &multisampleWindow}) {
+        if (settings.fullscreen)
+            platformLeaveFullscreen(*window);
+        platformDeleteContext(*window);
+        platformDestroyWindow(*window);
+        *window = nullptr;
+    }
     platformShowCursor(1);
 }
 

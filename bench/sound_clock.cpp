@@ -5,7 +5,9 @@
 //     takes this loop's own wake-up noise out;
 //   - offset: the largest distance between the reported position and the frames the device
 //     actually consumed less its latency, interpolated between device callbacks (goal below
-//     5 ms).
+//     5 ms). The latency is the player's own estimate for the backend (and the viewer's
+//     GROBULANT_AUDIO_OFFSET_MS), so this measures the smoothing filter against the callbacks,
+//     not how far the picture is from what is really heard: that needs a microphone.
 // Usage: bench-sound_clock [file.ogg]   (default: a synthesized 15 s tone). Uses the default
 // SDL audio device; when there is none (or SDL_AUDIODRIVER says so), SDL's dummy driver,
 // which consumes samples in real time. The driver used is printed.
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,7 +33,7 @@ static const double msPerPattern = 16 * 60000.0 / 138.0;
 
 struct CallbackRecord {
     double seconds;
-    long heard; // frames handed before it: what is heard from that instant on
+    int64_t heard; // frames handed less the estimated latency: what is heard from that instant on
 };
 
 struct FrameRecord {
@@ -154,7 +157,9 @@ int main(int argc, char** argv)
     std::printf("demo-time step less wall-clock step: std dev %.3f ms\n",
                 standardDeviation(stepsAgainstWall));
     std::printf("offset from consumed-minus-latency: max %.3f ms (goal < 5 ms), 99th percentile "
-                "%.3f ms, mean %.3f ms over %zu frames\n",
+                "%.3f ms, mean %.3f ms over %zu frames\n"
+                "  (the reference uses the player's own latency estimate: this is the smoothing "
+                "filter's error, not the offset to what is heard)\n",
                 largestOffset, offset99, offsets.empty() ? 0.0 : sumOffset / offsets.size(),
                 offsets.size());
     std::printf("backward steps: %d\n", backwards);

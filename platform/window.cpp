@@ -32,13 +32,19 @@ static int quitExitCode = 0;
 
 static const std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
 
-// SDL keys that the window procedures know, with their virtual-key codes.
+// SDL keys that the window procedures know, with their virtual-key codes. With NumLock off
+// the keypad's 7, 9 and 3 are its Home, Page Up and Page Down, as a desktop reports them; with
+// NumLock on they are digits, which no procedure wants.
+enum KeyPad { ANY_NUMLOCK, NUMLOCK_OFF };
 static const struct {
     SDL_Keycode key;
+    KeyPad numLock;
     unsigned virtualKey;
 } keyTable[] = {
-    {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_PAUSE, VK_PAUSE}, {SDLK_PAGEUP, VK_PRIOR},
-    {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_HOME, VK_HOME},
+    {SDLK_ESCAPE, ANY_NUMLOCK, VK_ESCAPE},  {SDLK_PAUSE, ANY_NUMLOCK, VK_PAUSE},
+    {SDLK_PAGEUP, ANY_NUMLOCK, VK_PRIOR},   {SDLK_PAGEDOWN, ANY_NUMLOCK, VK_NEXT},
+    {SDLK_HOME, ANY_NUMLOCK, VK_HOME},      {SDLK_KP_9, NUMLOCK_OFF, VK_PRIOR},
+    {SDLK_KP_3, NUMLOCK_OFF, VK_NEXT},      {SDLK_KP_7, NUMLOCK_OFF, VK_HOME},
 };
 
 // ---- windows and contexts ------------------------------------------------------------------
@@ -224,7 +230,8 @@ static unsigned translateEvent(const SDL_Event& event, PlatformMessage* message)
         break;
     case SDL_KEYDOWN:
         for (const auto& entry : keyTable)
-            if (entry.key == event.key.keysym.sym) {
+            if (entry.key == event.key.keysym.sym &&
+                (entry.numLock == ANY_NUMLOCK || !(event.key.keysym.mod & KMOD_NUM))) {
                 message->window = windowOfEvent(event.key.windowID);
                 message->message = WM_KEYDOWN;
                 message->wParam = entry.virtualKey;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 float beatsPerMinute = 138.0f;
 float pauseTime = 0.0f;
@@ -118,17 +119,35 @@ void zintMusicStop()
     musicBuffer = nullptr;
 }
 
+// With GROBULANT_DEBUG_CLOCK=1, the demo time on stderr four times a second at most, so that
+// a test of the whole program (or a viewer checking the audio offset) can follow the clock.
+static void debugClock(float t)
+{
+    static const int enabled = [] {
+        const char* value = std::getenv("GROBULANT_DEBUG_CLOCK");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    static long lastPrint = LONG_MIN / 2;
+    if (!enabled || platformClock() - lastPrint < 250)
+        return;
+    lastPrint = platformClock();
+    std::fprintf(stderr, "clock %.4f\n", t);
+}
+
 float zintMusicTime()
 {
     if (pauseTime == 0.0f) {
         double p = zintPlayerStreamGetTime(musicStream);
-        return (float)(p / 60000.0 * beatsPerMinute / 16.0);
+        float t = (float)(p / 60000.0 * beatsPerMinute / 16.0);
+        debugClock(t);
+        return t;
     }
     // sin(pi*c) is zero up to rounding for a whole c: a wait of 100 or 101 ms, so a paused
     // production does not spin. Re-seeking keeps the stream on the frozen moment; the sound
     // repeats a short fragment.
     platformSleep((unsigned)std::trunc(std::sin(M_PI * platformClock()) * 100 + 101));
     zintMusicSeek(pauseTime);
+    debugClock(pauseTime);
     return pauseTime;
 }
 

@@ -31,63 +31,7 @@ static fftwf_complex* fftOutput;
 static fftwf_plan fftPlan;
 static float hannWindow[spectrumWindow];
 
-// ---- memory reader for libvorbisfile ------------------------------------------------------
-
-static size_t memoryRead(void* destination, size_t size, size_t count, void* source)
-{
-    PlayerStream* s = (PlayerStream*)source;
-    size_t wanted = size * count;
-    size_t left = (size_t)(s->length - s->readOffset);
-    size_t n = std::min(wanted, left);
-    std::memcpy(destination, s->data + s->readOffset, n);
-    s->readOffset += (long)n;
-    return size ? n / size : 0;
-}
-
-static int memorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    PlayerStream* s = (PlayerStream*)source;
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->readOffset : s->length;
-    ogg_int64_t target = base + offset;
-    if (target < 0 || target > s->length)
-        return -1;
-    s->readOffset = (long)target;
-    return 0;
-}
-
-static long memoryTell(void* source)
-{
-    return ((PlayerStream*)source)->readOffset;
-}
-
-// ---- decoding --------------------------------------------------------------------------------
-
-long playerDecode(PlayerStream* stream, float* stereo, long frames)
-{
-    long done = 0;
-    // Links of a chained stream may differ; the first link's layout decides left and right.
-    int right = stream->channels > 1 ? 1 : 0;
-    while (done < frames) {
-        float** pcm;
-        int link;
-        long n = ov_read_float(&stream->file, &pcm, (int)(frames - done), &link);
-        if (n == OV_HOLE)
-            continue; // a gap in the data: the decoder has resynchronised, go on
-        if (n <= 0)
-            break;
-        for (long i = 0; i < n; i++) {
-            stereo[2 * (done + i)] = pcm[0][i];
-            stereo[2 * (done + i) + 1] = pcm[right][i];
-        }
-        done += n;
-    }
-    return done;
-}
-
-void playerSeekFrame(PlayerStream* stream, long frame)
-{
-    ov_pcm_seek(&stream->file, std::clamp(frame, 0L, stream->totalFrames));
-}
+// ---- the stream length ---------------------------------------------------------------------
 
 double playerStreamMs(const PlayerStream* stream)
 {
@@ -161,7 +105,7 @@ void zintPlayerClose()
 
 // ---- the stream ---------------------------------------------------------------------------
 
-PlayerStream* zintPlayerStreamOpen(const void* data, long length, int loop)
+PlayerStream* zintPlayerStreamOpen(const void* data, int64_t length, int loop)
 {
     if (!playerInitialised)
         return refuseStream(PLAYER_ERR_UNINITIALISED);
@@ -175,20 +119,19 @@ PlayerStream* zintPlayerStreamOpen(const void* data, long length, int loop)
     s->data = (const unsigned char*)data;
     s->length = length;
     s->loop = loop;
-    ov_callbacks callbacks = {memoryRead, memorySeek, nullptr, memoryTell};
-    if (ov_open_callbacks(s, &s->file, nullptr, 0, callbacks) != 0) {
+    if (ov_open_callbacks(s, &s->file, nullptr, 0, playerMemoryCallbacks) != 0) {
         delete s;
         return refuseStream(PLAYER_ERR_FILE_FORMAT);
     }
-    vorbis_info* info = ov_info(&s->file, -1);
-    // The output mixes at one rate and the stream plays frame for frame, so its rate must match.
-    if (info->rate != playerRate) {
+    // Every link at any rate is resampled to the mixing rate; only a link the converter
+    // cannot take at all (no channels, an absurd rate) refuses the stream.
+    if (!playerReadLinks(s)) {
+        playerFreeDecoding(s);
         ov_clear(&s->file);
         delete s;
         return refuseStream(PLAYER_ERR_FILE_BAD);
     }
-    s->channels = info->channels;
-    s->totalFrames = (long)std::max<ogg_int64_t>(ov_pcm_total(&s->file, -1), 0);
+    playerSeekFrame(s, 0);
     playerStream = s;
     playerError = PLAYER_ERR_NONE;
     return s;
@@ -250,6 +193,7 @@ void zintPlayerStreamClose(PlayerStream* stream)
         return;
     if (stream->playing)
         playerOutput->detach();
+    playerFreeDecoding(stream);
     ov_clear(&stream->file);
     delete stream;
     playerStream = nullptr;

@@ -9,6 +9,7 @@
 //     spectrum is computed from the decoded audio at that position. No end notification.
 // All calls except the end notification belong to one thread (the main thread).
 #pragma once
+#include <cstdint>
 
 enum PlayerOutput { PLAYER_OUTPUT_DEVICE = 0, PLAYER_OUTPUT_OFFLINE = 1 };
 
@@ -19,7 +20,7 @@ enum PlayerError {
     PLAYER_ERR_UNINITIALISED = 2,       // a stream call before Init
     PLAYER_ERR_INIT = 3,                // no usable audio device
     PLAYER_ERR_FILE_FORMAT = 10,        // the buffer is not an Ogg Vorbis stream
-    PLAYER_ERR_FILE_BAD = 11,           // Ogg Vorbis, but not at the mixing rate
+    PLAYER_ERR_FILE_BAD = 11,           // Ogg Vorbis, but a link no converter takes
     PLAYER_ERR_MEMORY = 12,
     PLAYER_ERR_INVALID_PARAM = 14,
     PLAYER_ERR_CHANNEL_ALLOC = 16,      // a second stream while one is open
@@ -52,11 +53,14 @@ void zintPlayerClose();
 // ---- the stream ----------------------------------------------------------------------------
 
 // Opens an Ogg Vorbis stream decoding from `data` (`length` bytes), which must stay valid
-// until the stream is closed. Mono streams play on both sides, streams of more than two
-// channels play their first two. With `loop` the stream starts over at its end and sends no
-// end notification. Null on failure (PLAYER_ERR_FILE_FORMAT if it is not Ogg Vorbis).
-PlayerStream* zintPlayerStreamOpen(const void* data, long length, int loop);
-// Called once when a stream without loop has been heard to its end.
+// until the stream is closed. A chained stream plays link by link, each with its own layout:
+// mono plays on both sides, more than two channels play their first two; a link at another
+// rate is resampled to the mixing rate. With `loop` the stream starts over at its end and
+// never sends the end notification. Null on failure (PLAYER_ERR_FILE_FORMAT if it is not Ogg
+// Vorbis, PLAYER_ERR_FILE_BAD if a link has a layout or rate that cannot be converted).
+PlayerStream* zintPlayerStreamOpen(const void* data, int64_t length, int loop);
+// Called once when a stream without loop has been heard to its end: at most once per stream,
+// from the audio thread (a paused production re-seeking near the end does not repeat it).
 void zintPlayerStreamSetEndCallback(PlayerStream* stream, PlayerStreamCallback callback,
                                     void* userData);
 // Starts the stream at its current position on the player's single channel, paused or not.
@@ -85,11 +89,16 @@ const float* zintPlayerGetSpectrum();
 
 // What the device output has done so far, for measuring its clock (bench/sound_clock).
 struct PlayerDeviceReport {
-    long handedFrames;      // frames handed to the device by all callbacks so far
+    int64_t handedFrames;   // frames handed to the device by all callbacks so far
     double callbackSeconds; // zintPlayerSeconds() when the last callback started
-    int latencyFrames;      // frames handed but not yet heard at a callback (one buffer)
+    int latencyFrames;      // frames handed, that callback's included, not yet heard at its start
     int rate;
 };
 void zintPlayerDeviceReport(PlayerDeviceReport* report);
+// The device output's latency in frames (see PlayerDeviceReport) for SDL audio driver
+// `driver` with callbacks of `bufferFrames` at `rate`: how that backend buffers, plus
+// `offsetMs` (the viewer's correction, GROBULANT_AUDIO_OFFSET_MS, may be null or negative).
+int zintPlayerLatencyEstimate(const char* driver, int bufferFrames, int rate,
+                              const char* offsetMs);
 // The monotonic clock the device output uses, in seconds.
 double zintPlayerSeconds();

@@ -1,14 +1,15 @@
 // The SDL2 audio device output. The device's callback (audio thread) decodes the stream into
-// the device buffer and, at its end, sends the end notification; the clock turns what the
-// callbacks handed over into the position the listener hears now.
+// the device buffer and, once the end has been heard, sends the end notification; the clock
+// turns what the callbacks handed over into the position the listener hears now.
 //
-// The clock: when a callback starts, the buffer handed before it has just been played out,
-// so the frame heard at that instant is the count handed before it (the device's latency is
-// the one buffer it holds). Callback instants are noisy (scheduler, device), so they go
-// through a second-order delay-locked loop that yields a smooth start time and period for
-// each buffer; between callbacks the heard frame moves along that line with the monotonic
-// clock. It never passes what was handed and never goes back; seeks and loop wraps are
-// segments that map device frames to stream milliseconds.
+// The clock: when a callback starts, the listener hears the frame handed `latency` frames
+// before the end of the buffer this callback is about to fill (the latency is estimated per
+// SDL backend, below). Callback instants are noisy (scheduler, device), so they go through a
+// second-order delay-locked loop that yields a smooth start time and period for each buffer;
+// between callbacks the heard frame moves along that line with the monotonic clock. It never
+// passes what was handed and never goes back; seeks and loop wraps are segments that map
+// device frames to stream milliseconds, and a stream that has run dry (its end, or damage the
+// decoder cannot get past) is a segment that stands still.
 #include "sound/player_outputs.h"
 
 #include <SDL.h>
@@ -16,14 +17,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 // 23 ms at 44100 Hz: short enough for a tight clock, long enough for a loaded two-core machine.
 static const int deviceBufferFrames = 1024;
-// Mono history of what was handed, for the spectrum; a power of two well above one buffer
-// plus the spectrum window.
-static const long ringFrames = 8192;
+// Mono history of what was handed, for the spectrum; a power of two above the largest
+// latency (three buffers and a one-second correction) plus the spectrum window.
+static const int64_t ringFrames = 65536;
+// The viewer's correction is held to this: no device is a second late.
+static const double largestOffsetMs = 1000.0;
 // Seeks clear the list; only loop wraps add to it, one per pass over the stream.
 static const int maxSegments = 8;
 // Bandwidth of the loop filter: it passes under half of a callback's lateness into the
@@ -31,16 +35,44 @@ static const int maxSegments = 8;
 // does not catch up) within about a tenth of a second.
 static const double clockBandwidthHz = 2.0;
 
-// From device frame `device` on, the listener hears stream time `ms` onwards.
+// How many device buffers each SDL backend (SDL 2.26) holds beyond the one a callback is
+// filling, that is how far behind the frames handed so far the listener is when a callback
+// starts. From how each backend feeds the system:
+//   - dummy, disk: the audio thread sleeps one buffer's length after each callback, and that
+//     sleep is the buffer being "played": everything handed before a callback has been heard.
+//   - alsa: the period is our buffer and the ring at least two periods (set_periods_min 2,
+//     then periods_first); writei blocks until a period is free, so when the next callback
+//     starts the ring holds the period just written and most of the one playing: two buffers.
+//     Through ALSA's "default" device on a sound server, that server's buffering comes on top.
+//   - pulseaudio: tlength is one buffer with PA_STREAM_ADJUST_LATENCY, which asks the server
+//     to keep the whole latency (its queue and the sink's) at tlength: one buffer, when the
+//     sink can go that low (a sink that cannot adds to it).
+//   - pipewire: the callback runs in the stream's process call and fills the quantum played in
+//     the next graph cycle (node.latency asks for our buffer as the quantum) while the device
+//     plays the current one: one buffer, plus the ALSA sink's headroom.
+// Anything else: one buffer. What the estimate misses (a larger sink latency, a Bluetooth
+// headset) a viewer corrects with GROBULANT_AUDIO_OFFSET_MS.
+static const struct {
+    const char* driver;
+    int buffersQueued;
+} backendQueues[] = {
+    {"dummy", 0}, {"disk", 0}, {"alsa", 2}, {"pulseaudio", 1}, {"pipewire", 1},
+};
+static const int unknownBackendQueued = 1;
+
+// From device frame `device` on, the listener hears stream time `ms` onwards; a still
+// segment (the stream has run dry) stays at `ms`.
 struct ClockSegment {
     double device;
     double ms;
+    int still;
 };
 
 // Shared by the callback and the main thread under clockLock.
 struct DeviceClock {
-    long handed;            // frames handed to the device so far
+    int64_t handed;         // frames handed to the device so far
     double heardAtCallback; // frame heard when the last callback started
+    int latencyFrames;      // frames handed, this callback's included, not yet heard at its start
     int bufferFrames;       // frames of the last callback
     int running;            // the loop filter has a callback since the last (un)pause
     double t0, t1, period;  // filtered start of the last buffer, of the next one, and period
@@ -56,8 +88,9 @@ static std::mutex clockLock;
 static DeviceClock deviceClock;
 // Touched by the callback and, with the device locked, by seek/attach/detach.
 static PlayerStream* deviceStream;
-static long deviceEndFrame = -1; // device frame where a stream without loop ran out
-static int deviceEndNotified;
+static int deviceDry;                // nothing more to decode until the next seek
+static int64_t deviceEndFrame = -1;  // device frame where a stream without loop ran dry
+static int deviceEndNotified;        // once per stream, whatever seeks follow
 
 double zintPlayerSeconds()
 {
@@ -67,8 +100,27 @@ double zintPlayerSeconds()
 
 // ---- the clock (callers hold clockLock) ------------------------------------------------------
 
-// A seek starts a fresh list; a loop wrap appends, dropping the oldest when full.
-static void addSegment(double deviceFrame, double ms, int fresh)
+int zintPlayerLatencyEstimate(const char* driver, int bufferFrames, int rate,
+                              const char* offsetMs)
+{
+    int queued = unknownBackendQueued;
+    for (const auto& backend : backendQueues)
+        if (driver && std::strcmp(driver, backend.driver) == 0)
+            queued = backend.buffersQueued;
+    double frames = (double)bufferFrames * (1 + queued);
+    if (offsetMs && *offsetMs) {
+        char* end = nullptr;
+        double ms = std::strtod(offsetMs, &end);
+        // A value that is not a number changes nothing; an absurd one is held to a second.
+        if (end != offsetMs && *end == '\0' && std::isfinite(ms))
+            frames += std::clamp(ms, -largestOffsetMs, largestOffsetMs) * rate / 1000.0;
+    }
+    return (int)std::lround(frames);
+}
+
+// A seek starts a fresh list; a loop wrap or a stream running dry appends, dropping the
+// oldest when full.
+static void addSegment(double deviceFrame, double ms, int fresh, int still = 0)
 {
     DeviceClock& c = deviceClock;
     if (fresh)
@@ -77,11 +129,11 @@ static void addSegment(double deviceFrame, double ms, int fresh)
         std::memmove(c.segments, c.segments + 1, sizeof(ClockSegment) * (maxSegments - 1));
         c.segmentCount--;
     }
-    c.segments[c.segmentCount++] = {deviceFrame, ms};
+    c.segments[c.segmentCount++] = {deviceFrame, ms, still};
 }
 
 // One callback instant through the loop filter (Adriaensen's DLL, critically damped).
-static void clockTick(double now, long first, long frames)
+static void clockTick(double now, int64_t first, int64_t frames)
 {
     DeviceClock& c = deviceClock;
     double nominal = (double)frames / playerRate;
@@ -102,7 +154,7 @@ static void clockTick(double now, long first, long frames)
         c.t1 = now + nominal;
         c.running = 1;
     }
-    c.heardAtCallback = (double)first;
+    c.heardAtCallback = (double)(first + frames - c.latencyFrames);
     c.bufferFrames = (int)frames;
     c.callbackSeconds = now;
 }
@@ -128,31 +180,43 @@ static double streamMsAt(double d)
     while (i > 0 && c.segments[i].device > d)
         i--;
     const ClockSegment& s = c.segments[i];
-    double ms = s.ms + std::max(0.0, d - s.device) * 1000.0 / playerRate;
+    double ms = s.still ? s.ms : s.ms + std::max(0.0, d - s.device) * 1000.0 / playerRate;
     return std::min(ms, playerStreamMs(deviceStream));
 }
 
 // ---- the audio thread ----------------------------------------------------------------------
 
-// Decodes one device buffer; at the stream's end wraps (loop) or pads with silence.
-static void fillBuffer(float* out, long frames, long first)
+// The stream has run dry at device frame `at`: the clock stands where the audio stopped, and
+// a stream without loop has reached its end (to be notified once it has been heard).
+static void runDry(int64_t at)
 {
-    long filled = 0;
+    deviceDry = 1;
+    if (!deviceStream->loop)
+        deviceEndFrame = at;
+    std::lock_guard<std::mutex> guard(clockLock);
+    addSegment((double)at, streamMsAt((double)at), 0, 1);
+}
+
+// Decodes one device buffer; at the stream's end wraps (loop) or pads with silence.
+static void fillBuffer(float* out, int64_t frames, int64_t first)
+{
+    int64_t filled = 0;
     int justWrapped = 0;
-    while (filled < frames && deviceEndFrame < 0) {
-        long n = playerDecode(deviceStream, out + 2 * filled, frames - filled);
+    while (filled < frames && !deviceDry) {
+        int64_t n = playerDecode(deviceStream, out + 2 * filled, frames - filled);
         filled += n;
         if (filled == frames)
             break;
-        // A stream that gives nothing right after a wrap would wrap forever: treat it as ended.
-        if (deviceStream->loop && deviceStream->totalFrames > 0 && !(justWrapped && n == 0)) {
-            playerSeekFrame(deviceStream, 0);
+        // A loop that gives nothing right after a wrap (an empty or undecodable stream) would
+        // wrap forever: it runs dry instead, silently, since a looping run never ends by itself.
+        if (deviceStream->loop && !(justWrapped && n == 0) &&
+            playerSeekFrame(deviceStream, 0) == 0) {
             std::lock_guard<std::mutex> guard(clockLock);
             addSegment((double)(first + filled), 0.0, 0);
             justWrapped = 1;
-        } else {
-            deviceEndFrame = first + filled;
+            continue;
         }
+        runDry(first + filled);
     }
     std::fill(out + 2 * filled, out + 2 * frames, 0.0f);
 }
@@ -161,21 +225,25 @@ static void SDLCALL deviceCallback(void*, Uint8* bytes, int length)
 {
     double now = zintPlayerSeconds();
     float* out = (float*)bytes;
-    long frames = length / (long)(2 * sizeof(float));
-    long first = deviceClock.handed; // only this thread changes it
+    int64_t frames = length / (int64_t)(2 * sizeof(float));
+    int64_t first = deviceClock.handed; // only this thread changes it
     if (deviceStream)
         fillBuffer(out, frames, first);
     else
         std::fill(out, out + 2 * frames, 0.0f);
+    double heard;
     {
         std::lock_guard<std::mutex> guard(clockLock);
-        for (long i = 0; i < frames; i++)
+        for (int64_t i = 0; i < frames; i++)
             deviceClock.ring[(first + i) & (ringFrames - 1)] = 0.5f * (out[2 * i] + out[2 * i + 1]);
         clockTick(now, first, frames);
         deviceClock.handed = first + frames;
+        heard = deviceClock.heardAtCallback;
     }
-    // Everything up to the end was in earlier buffers, and those have now been heard.
-    if (deviceStream && deviceEndFrame >= 0 && first >= deviceEndFrame && !deviceEndNotified) {
+    // Once the listener has heard the last frame; once per stream, since a paused production
+    // re-seeks near the end on every frame and must not end the run over and over.
+    if (deviceStream && deviceEndFrame >= 0 && heard >= (double)deviceEndFrame &&
+        !deviceEndNotified) {
         deviceEndNotified = 1;
         if (deviceStream->endCallback)
             deviceStream->endCallback(deviceStream, nullptr, 0, deviceStream->endUserData);
@@ -205,6 +273,9 @@ static int deviceOpen(int rate)
     std::lock_guard<std::mutex> guard(clockLock);
     deviceClock = {};
     deviceClock.bufferFrames = deviceBufferFrames;
+    deviceClock.latencyFrames =
+        zintPlayerLatencyEstimate(SDL_GetCurrentAudioDriver(), deviceBufferFrames, rate,
+                                  std::getenv("GROBULANT_AUDIO_OFFSET_MS"));
     addSegment(0.0, 0.0, 1);
     return 1;
 }
@@ -216,20 +287,29 @@ static void deviceClose()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-// Points the decoder at `ms` and maps the next frame handed to it.
+// Points the decoder at `ms` and maps the next frame handed to it. A decoder that cannot be
+// placed (a damaged file) leaves the stream dry there: silence, and a clock that stands.
 static void placeStream(double ms)
 {
-    playerSeekFrame(deviceStream, (long)(ms * playerRate / 1000.0));
+    int64_t wanted = (int64_t)(ms * playerRate / 1000.0);
+    int64_t at = playerSeekFrame(deviceStream, wanted);
     deviceEndFrame = -1;
-    deviceEndNotified = 0;
-    std::lock_guard<std::mutex> guard(clockLock);
-    addSegment((double)deviceClock.handed, ms, 1);
+    deviceDry = 0;
+    {
+        std::lock_guard<std::mutex> guard(clockLock);
+        // Where the decoder really is, when damage made it land elsewhere.
+        addSegment((double)deviceClock.handed, at < 0 || at == wanted ? ms : at * 1000.0 / playerRate,
+                   1);
+    }
+    if (at < 0)
+        runDry(deviceClock.handed);
 }
 
 static void deviceAttach(PlayerStream* stream)
 {
     SDL_LockAudioDevice(device);
     deviceStream = stream;
+    deviceEndNotified = 0;
     placeStream(stream->startMs);
     SDL_UnlockAudioDevice(device);
 }
@@ -274,9 +354,9 @@ static void deviceSeek(double ms)
 static void deviceWindow(float* mono, int frames)
 {
     std::lock_guard<std::mutex> guard(clockLock);
-    long end = (long)heardFrame(zintPlayerSeconds());
+    int64_t end = (int64_t)std::floor(heardFrame(zintPlayerSeconds()));
     for (int i = 0; i < frames; i++) {
-        long f = end - frames + i;
+        int64_t f = end - frames + i;
         mono[i] = f < 0 ? 0.0f : deviceClock.ring[f & (ringFrames - 1)];
     }
 }
@@ -291,6 +371,6 @@ void zintPlayerDeviceReport(PlayerDeviceReport* report)
     std::lock_guard<std::mutex> guard(clockLock);
     report->handedFrames = deviceClock.handed;
     report->callbackSeconds = deviceClock.callbackSeconds;
-    report->latencyFrames = deviceClock.bufferFrames;
+    report->latencyFrames = deviceClock.latencyFrames;
     report->rate = playerRate;
 }

@@ -43,13 +43,15 @@ static void offlineSeek(double ms)
 // The `frames` frames before the position; zeros before the start and past the end.
 static void offlineWindow(float* mono, int frames)
 {
-    long end = (long)(offlineMs * playerRate / 1000.0);
-    long first = std::max(0L, end - frames);
+    int64_t end = (int64_t)(offlineMs * playerRate / 1000.0);
+    int64_t first = std::max<int64_t>(0, end - frames);
     int lead = (int)(first - (end - frames));
     std::fill(mono, mono + lead, 0.0f);
-    playerSeekFrame(offlineStream, first);
-    long n = playerDecode(offlineStream, offlineDecoded, end - first);
-    for (long i = 0; i < end - first; i++)
+    // A decoder that cannot be placed there (a damaged file) gives silence.
+    int64_t n = playerSeekFrame(offlineStream, first) < 0
+                    ? 0
+                    : playerDecode(offlineStream, offlineDecoded, end - first);
+    for (int64_t i = 0; i < end - first; i++)
         mono[lead + i] = i < n ? 0.5f * (offlineDecoded[2 * i] + offlineDecoded[2 * i + 1]) : 0.0f;
 }
 

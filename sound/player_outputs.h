@@ -3,15 +3,36 @@
 #pragma once
 #include "sound/player.h"
 
+#include <SDL_audio.h>
 #include <vorbis/vorbisfile.h>
+
+#include <cstdint>
+
+// One link of a chained stream, in the decoder's frames (at the link's own rate) and in frames
+// at the mixing rate.
+struct PlayerLink {
+    int64_t pcmStart, pcmLength;
+    int64_t mixStart, mixLength;
+    int rate, channels;
+};
 
 struct PlayerStream {
     const unsigned char* data;
-    long length;
-    long readOffset; // the decoder's read position in `data`
+    int64_t length;
+    int64_t readOffset; // the decoder's read position in `data`
     OggVorbis_File file;
-    int channels;
-    long totalFrames;
+    PlayerLink* links;
+    int linkCount;
+    int64_t totalFrames; // at the mixing rate
+    // Decoding: each link goes through a converter of its own to stereo at the mixing rate.
+    // At a change of link the old converter is flushed and drained before the new one is read.
+    int decodedLink;           // link of `converter`, -1 before the first read
+    SDL_AudioStream* converter;
+    SDL_AudioStream* draining; // the previous link's converter, until it is empty
+    // Frames each converter may still give: exactly what is left of its link at the mixing
+    // rate, so that the links' lengths add up whatever the resampler's filter holds back.
+    int64_t converterLeft, drainingLeft;
+    int decoderDone;           // the decoder reached the end, or failed and cannot go on
     int loop;
     double startMs; // where playback starts; set by a seek before play
     int playing;
@@ -20,12 +41,21 @@ struct PlayerStream {
 };
 
 extern int playerRate;
+// libvorbisfile reading from the stream's memory block.
+extern const ov_callbacks playerMemoryCallbacks;
 
-// Decodes up to `frames` stereo frames (interleaved) from the decoder's position; fewer only
-// at the end of the stream.
-long playerDecode(PlayerStream* stream, float* stereo, long frames);
-// Puts the decoder at `frame` (clamped to the stream).
-void playerSeekFrame(PlayerStream* stream, long frame);
+// Reads the link table of an opened decoder; 0 if a link has a rate or channel count that
+// cannot be converted to stereo at the mixing rate.
+int playerReadLinks(PlayerStream* stream);
+// Frees the link table and the converters.
+void playerFreeDecoding(PlayerStream* stream);
+// Decodes up to `frames` stereo frames (interleaved) at the mixing rate from the decoder's
+// position; fewer only at the end of the stream or where the data is too damaged to go on.
+int64_t playerDecode(PlayerStream* stream, float* stereo, int64_t frames);
+// Puts the decoder at mixing-rate frame `frame` (clamped to the stream). Returns the frame
+// it is really at, or -1 when the decoder cannot be placed (a damaged file): nothing more is
+// decoded until a seek succeeds.
+int64_t playerSeekFrame(PlayerStream* stream, int64_t frame);
 // Length of the stream in milliseconds.
 double playerStreamMs(const PlayerStream* stream);
 

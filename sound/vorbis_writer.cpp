@@ -73,6 +73,12 @@ static void submitBlock(VorbisEncoder* e, const float* samples, long frames, int
 int zintVorbisWrite(const char* path, const float* samples, long frames, int channels, int rate,
                     float quality)
 {
+    return zintVorbisWriteSerial(path, samples, frames, channels, rate, quality, streamSerial);
+}
+
+int zintVorbisWriteSerial(const char* path, const float* samples, long frames, int channels,
+                          int rate, float quality, int serial)
+{
     VorbisEncoder e = {};
     vorbis_info_init(&e.info);
     if (channels < 1 || rate < 1 || frames < 0 ||
@@ -91,7 +97,7 @@ int zintVorbisWrite(const char* path, const float* samples, long frames, int cha
     vorbis_comment_init(&e.comment);
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
-    ogg_stream_init(&e.stream, streamSerial);
+    ogg_stream_init(&e.stream, serial);
 
     writeHeaders(&e);
     for (long done = 0; done < frames; done += blockFrames) {

@@ -11,3 +11,7 @@
 // written, with a line naming the file and the reason on stderr (a partial file is removed).
 int zintVorbisWrite(const char* path, const float* samples, long frames, int channels, int rate,
                     float quality);
+// The same with a chosen logical stream serial: links of one chained file (files written one
+// after another into one) need serials that differ.
+int zintVorbisWriteSerial(const char* path, const float* samples, long frames, int channels,
+                          int rate, float quality, int serial);

@@ -69,9 +69,12 @@ TEST_F(WindowProc, KeysSeekToPatternStarts)
     const SeekCase cases[] = {
         {"Page Down at 7.9 goes to the next pattern", 7.9f, VK_NEXT, 8.0f},
         {"Page Down at 3.2", 3.2f, VK_NEXT, 4.0f},
+        {"Page Down at 0.3", 0.3f, VK_NEXT, 1.0f},
         {"Page Up at 2.3 goes to the start of the previous pattern", 2.3f, VK_PRIOR, 1.0f},
+        {"Page Up at 5.5", 5.5f, VK_PRIOR, 4.0f},
         {"Page Up in the first pattern goes no further than the start", 0.3f, VK_PRIOR, 0.0f},
         {"Home goes to the start", 5.5f, VK_HOME, 0.0f},
+        {"Home at 3.2", 3.2f, VK_HOME, 0.0f},
         {"Escape leaves the clock alone", 5.5f, VK_ESCAPE, 5.5f},
         {"any other key does nothing", 5.5f, 'A', 5.5f},
     };
@@ -92,10 +95,11 @@ TEST_F(WindowProc, PauseFreezesTheClockAndResumesWhereItStopped)
     float frozen = zintMusicTime();
     key(VK_PAUSE);
     EXPECT_EQ(pauseTime, frozen);
-    // The stream moves on, but the clock stands and puts the stream back.
+    // The stream moves on, but a paused frame waits a tenth of a second and puts it back.
     zintMusicSeek(6.0f);
-    EXPECT_EQ(zintMusicTime(), frozen);
-    EXPECT_EQ(zintMusicTime(), frozen);
+    long before = platformClock();
+    zintMusicTime();
+    EXPECT_GE(platformClock() - before, 100);
     key(VK_PAUSE);
     EXPECT_EQ(pauseTime, 0.0f);
     EXPECT_NEAR(zintMusicTime(), frozen, 1e-4);

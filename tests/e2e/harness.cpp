@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -42,31 +44,33 @@ static void pause(double seconds)
 
 // ---- the working directory -------------------------------------------------------------------
 
-// One working directory for every run of this process: data/soundtrack.ogg, twenty seconds of
-// a quiet tone, longer than any case needs.
-static const std::string& workDir()
+// One working directory per soundtrack length for every run of this process:
+// data/soundtrack.ogg, a quiet tone of that many seconds.
+static const std::string& workDir(double seconds)
 {
-    static std::string dir;
+    static std::map<double, std::string> dirs;
+    std::string& dir = dirs[seconds];
     if (!dir.empty())
         return dir;
     char pattern[] = "/tmp/grobulant-e2e-XXXXXX";
     if (!mkdtemp(pattern))
         return dir;
-    static std::string data;
-    data = std::string(pattern) + "/data";
+    std::string data = std::string(pattern) + "/data";
     mkdir(data.c_str(), 0755);
-    atexit([] {
-        unlink((data + "/soundtrack.ogg").c_str());
-        rmdir(data.c_str());
-        rmdir(dir.c_str());
-    });
     const int rate = 44100;
-    std::vector<float> samples(size_t(rate) * 20);
+    std::vector<float> samples(size_t(rate * seconds));
     for (size_t i = 0; i < samples.size(); i++)
         samples[i] = 0.05f * std::sin(float(i) * 2.0f * float(M_PI) * 220.0f / rate);
     if (zintVorbisWrite((data + "/soundtrack.ogg").c_str(), samples.data(), long(samples.size()),
                         1, rate, 0.0f))
         dir = pattern;
+    static std::vector<std::string> made;
+    if (made.empty())
+        atexit([] {
+            for (const std::string& d : made)
+                std::filesystem::remove_all(d);
+        });
+    made.push_back(pattern);
     return dir;
 }
 
@@ -160,9 +164,11 @@ static bool startXServer(TestRun* run, const char* screen)
     return !failed && run->display >= 0;
 }
 
-void launch(TestRun* run, const char* screen, const std::vector<std::string>& env, bool tamper)
+void launch(TestRun* run, const char* screen, const std::vector<std::string>& env, bool tamper,
+            double soundtrackSeconds)
 {
-    ASSERT_FALSE(workDir().empty()) << "could not write the test soundtrack";
+    const std::string& dir = workDir(soundtrackSeconds);
+    ASSERT_FALSE(dir.empty()) << "could not write the test soundtrack";
     ASSERT_TRUE(startXServer(run, screen)) << "Xvfb did not start";
     char errPattern[] = "/tmp/grobulant-e2e-stderr-XXXXXX";
     int errFd = mkstemp(errPattern);
@@ -179,7 +185,7 @@ void launch(TestRun* run, const char* screen, const std::vector<std::string>& en
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, workDir().c_str());
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, run->errPath.c_str(), O_WRONLY | O_TRUNC, 0);
@@ -365,4 +371,27 @@ bool closeBox(TestRun* run, const std::string& message)
     }
     ADD_FAILURE() << "the box for \"" << message << "\" did not close";
     return true;
+}
+
+std::vector<float> clockReadings(const TestRun& run)
+{
+    std::vector<float> readings;
+    std::istringstream text(errText(run));
+    std::string line;
+    while (std::getline(text, line))
+        if (line.rfind("clock ", 0) == 0)
+            readings.push_back(std::stof(line.substr(6)));
+    return readings;
+}
+
+float waitForClock(TestRun* run, bool (*condition)(float), double seconds)
+{
+    double deadline = now() + seconds;
+    do {
+        std::vector<float> readings = clockReadings(*run);
+        if (!readings.empty() && condition(readings.back()))
+            return readings.back();
+        pause(0.05);
+    } while (now() < deadline);
+    return -1.0f;
 }

@@ -31,10 +31,10 @@ struct TestRun {
 };
 
 // Starts Xvfb with `screen` (e.g. "640x480x24") and grobulant in a working directory that
-// holds data/soundtrack.ogg; `env` entries (NAME=value) are added to its environment, and
-// `tamper` puts the GL preload library in front of the driver.
+// holds data/soundtrack.ogg (a tone of `soundtrackSeconds`); `env` entries (NAME=value) are
+// added to its environment, and `tamper` puts the GL preload library in front of the driver.
 void launch(TestRun* run, const char* screen, const std::vector<std::string>& env = {},
-            bool tamper = false);
+            bool tamper = false, double soundtrackSeconds = 20.0);
 // Waits for the process to end (killing it after `seconds`); its exit status, -1 if it
 // was killed or died of a signal. Stops the X server.
 int finish(TestRun* run, double seconds = 15.0);
@@ -54,6 +54,10 @@ void pressKeys(TestRun* run, const std::vector<std::string>& keys);
 bool waitForFocus(TestRun* run, const std::string& id, double seconds = 5.0);
 // Asks the window to close, as its title bar's close button does (WM_DELETE_WINDOW).
 void closeWindow(TestRun* run, const std::string& id);
+// The demo times the run printed so far (GROBULANT_DEBUG_CLOCK=1), in order.
+std::vector<float> clockReadings(const TestRun& run);
+// Waits until the latest reading meets `condition`; that reading, or -1 after `seconds`.
+float waitForClock(TestRun* run, bool (*condition)(float), double seconds = 10.0);
 // Waits for a message box, checks that stderr's last line is `message`, closes the box with
 // Enter and waits until it is gone. Returns false (with a test failure) if no box came.
 bool closeBox(TestRun* run, const std::string& message);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 static const char* const swapWarning =
     "Your shitty 3d card doesnt support WGL_EXT_swap_control, using the driver defaults";
@@ -19,14 +21,16 @@ static const char* const swapWarning =
 static const std::vector<std::string> runKeys = {"Return"};
 static const std::vector<std::string> windowedKeys = {"Tab", "space", "Return"};
 static const std::vector<std::string> windowed800Keys = {"Tab", "space", "Down", "Down", "Return"};
+static const std::vector<std::string> loopKeys = {"Tab", "Tab", "Tab", "space", "Return"};
 static const std::vector<std::string> fsaaKeys = {"Tab", "Tab", "Tab", "Tab", "Tab", "space",
                                                   "Return"};
 
 // Starts a run and answers the setup dialog.
 static void startThrough(TestRun* run, const char* screen, const std::vector<std::string>& keys,
-                         const std::vector<std::string>& env = {}, bool tamper = false)
+                         const std::vector<std::string>& env = {}, bool tamper = false,
+                         double soundtrackSeconds = 20.0)
 {
-    launch(run, screen, env, tamper);
+    launch(run, screen, env, tamper, soundtrackSeconds);
     ASSERT_FALSE(waitForWindow(run, "ZINT", false).id.empty())
         << "no setup dialog on :" << run->display << (xServerAlive(run) ? "" : " (X server gone)")
         << "; stderr:\n" << errText(*run);
@@ -68,7 +72,8 @@ TEST(EndToEnd, FullScreenRunEndsWithEscape)
     EXPECT_EQ(window.width, 640);
     EXPECT_EQ(window.height, 480);
     escapeEndsTheRun(&run, window);
-    EXPECT_EQ(errText(run), std::string(swapWarning) + "\n");
+    // Other lines may come (the loading phase times itself); the warning is among them.
+    EXPECT_NE(errText(run).find(std::string(swapWarning) + "\n"), std::string::npos);
 }
 
 TEST(EndToEnd, ClosingTheWindowEndsTheRun)
@@ -164,4 +169,84 @@ TEST(EndToEnd, StartUpFaultsEndWithTheirMessageAndStatusOne)
         EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1),
                   std::string(c.boxes.back()) + "\n");
     }
+}
+
+// ---- the soundtrack is the clock -------------------------------------------------------------
+
+static const std::vector<std::string> debugClock = {"GROBULANT_DEBUG_CLOCK=1"};
+
+TEST(EndToEnd, TheRunEndsByItselfAtTheEndOfTheSoundtrack)
+{
+    TestRun run;
+    startThrough(&run, "640x480x24", runKeys, debugClock, false, 2.0);
+    closeBox(&run, swapWarning);
+    // One second after the window opens, two of black, two of soundtrack.
+    EXPECT_EQ(finish(&run, 30.0), 0);
+    std::vector<float> readings = clockReadings(run);
+    ASSERT_FALSE(readings.empty()) << run.finalErr;
+    EXPECT_GT(readings.back(), 0.2f); // 2 s is 0.2875 patterns
+    EXPECT_LE(readings.back(), 0.2875f);
+}
+
+// A run with the clock on stderr, once its window is up and the soundtrack has started; an
+// empty window id (with a failure reported) if it did not get that far.
+static XWindowInfo startPlaying(TestRun* run, const std::vector<std::string>& keys,
+                                double soundtrackSeconds)
+{
+    startThrough(run, "640x480x24", keys, debugClock, false, soundtrackSeconds);
+    closeBox(run, swapWarning);
+    XWindowInfo window = waitForWindow(run, e2eTitle, false);
+    if (window.id.empty() || !waitForFocus(run, window.id) ||
+        waitForClock(run, [](float t) { return t > 0.05f; }, 20.0) < 0.0f) {
+        ADD_FAILURE() << "the soundtrack did not start; stderr:\n" << errText(*run);
+        return {};
+    }
+    return window;
+}
+
+TEST(EndToEnd, WithLoopTheRunGoesOnPastTheEnd)
+{
+    TestRun run;
+    XWindowInfo window = startPlaying(&run, loopKeys, 2.0);
+    ASSERT_FALSE(window.id.empty());
+    // Two passes of the soundtrack and a bit: the clock went back to the start at least once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+    std::vector<float> readings = clockReadings(run);
+    int wraps = 0;
+    for (size_t i = 1; i < readings.size(); i++)
+        wraps += readings[i] < readings[i - 1];
+    EXPECT_GE(wraps, 1) << errText(run);
+    escapeEndsTheRun(&run, window);
+}
+
+TEST(EndToEnd, PauseAndThePageKeysMoveTheLiveClock)
+{
+    TestRun run;
+    XWindowInfo window = startPlaying(&run, runKeys, 20.0);
+    ASSERT_FALSE(window.id.empty());
+
+    pressKeys(&run, {"Next"});
+    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }, 3.0), 0.0f) << "Page Down";
+    pressKeys(&run, {"Home"});
+    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }, 3.0), 0.0f) << "Home";
+    // The keypad's Page Down and Home with NumLock off (Xvfb starts with it off).
+    pressKeys(&run, {"KP_Next"});
+    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }, 3.0), 0.0f) << "KP_Next";
+    pressKeys(&run, {"KP_Home"});
+    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }, 3.0), 0.0f) << "KP_Home";
+
+    pressKeys(&run, {"Pause"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    size_t before = clockReadings(run).size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    std::vector<float> paused = clockReadings(run);
+    ASSERT_GT(paused.size(), before + 2) << "no clock lines while paused";
+    for (size_t i = before; i < paused.size(); i++)
+        EXPECT_EQ(paused[i], paused[before]) << "reading " << i;
+    pressKeys(&run, {"Pause"});
+    float frozen = paused.back();
+    EXPECT_GT(waitForClock(&run, [](float t) { return t > 0.0f; }, 3.0), 0.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_GT(clockReadings(run).back(), frozen) << "Pause again resumes";
+    escapeEndsTheRun(&run, window);
 }

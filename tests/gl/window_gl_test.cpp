@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -197,4 +198,44 @@ TEST(GLErrorDeathTest, AFrameLeavingAnErrorEndsTheProcessWithItsName)
             },
             testing::ExitedWithCode(1), std::string(c.name) + "\nbox 16 <" + c.name + ">")
             << c.name;
+}
+
+// Run at exit, after the fatal path: whatever SDL windows are left, and whether any is still
+// full screen (Xvfb has one display mode, so the window state is what shows a missed restore).
+static void reportWindowsAtExit()
+{
+    int left = 0;
+    int fullscreen = 0;
+    for (Uint32 id = 1; id < 64; id++)
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+            left++;
+            fullscreen += (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+        }
+    fprintf(stderr, "windows left %d, full screen %d\n", left, fullscreen);
+}
+
+TEST(FatalDeathTest, AFatalBeforeTheMultisampledWindowLeavesNoFullScreenBehind)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platformMessageBoxHook = printBox;
+            if (!platformInitVideo())
+                exit(3);
+            // Full screen at the one mode the display has, FSAA checked: the fatal error
+            // comes while the single-sample window is still the one in use.
+            SDL_DisplayMode desktop;
+            SDL_GetDesktopDisplayMode(0, &desktop);
+            settings = Settings{};
+            settings.fullscreen = 1;
+            settings.fsaa = 1;
+            settings.screenWidth = desktop.w;
+            settings.screenHeight = desktop.h;
+            if (!zintOpenWindow(1, desktop.w, desktop.h, 32, 16, titleText, 0, 0,
+                                zintWindowProc))
+                exit(4);
+            atexit(reportWindowsAtExit);
+            zintFatal("Your shitty 3d card doesnt support GL_ARB_multitexture!");
+        },
+        testing::ExitedWithCode(1), "windows left 0, full screen 0");
 }

@@ -1,6 +1,6 @@
 // The demo clock on the offline output, where the position moves only when it is set: the
-// conversions between milliseconds and patterns, the clamp of a negative seek, and the seeks
-// the playback keys make.
+// conversions between milliseconds and patterns and the clamp of a negative seek. The keys
+// that move the clock are tested through the window procedure (tests/app/window_proc_test).
 #include "sound/music.h"
 
 #include "sound_files.h"
@@ -80,37 +80,6 @@ TEST_F(OfflineClock, PositionMovesOnlyWhenSet)
     float before = zintMusicTime();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(zintMusicTime(), before);
-}
-
-// What the Pause, Page Up, Page Down and Home keys do to the clock.
-TEST_F(OfflineClock, KeySeeksLandOnPatternStarts)
-{
-    enum Key { PageUp, PageDown, Home };
-    struct Case {
-        const char* name;
-        float from;
-        Key key;
-        float expected;
-    } cases[] = {
-        {"Page Down at 7.9", 7.9f, PageDown, 8.0f},
-        {"Page Down at 0.3", 0.3f, PageDown, 1.0f},
-        {"Page Up at 5.5", 5.5f, PageUp, 4.0f},
-        {"Page Up at 0.3 clamps", 0.3f, PageUp, 0.0f},
-        {"Home at 3.2", 3.2f, Home, 0.0f},
-    };
-    const float oneMs = patternsAt(1.0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        zintMusicSeek(c.from);
-        int pattern = (int)std::floor(zintMusicTime());
-        if (c.key == Home)
-            zintMusicSeek(0.0f);
-        else
-            zintMusicSeek((float)(pattern + (c.key == PageDown ? 1 : -1)));
-        float t = zintMusicTime();
-        EXPECT_LE(t, c.expected);
-        EXPECT_GT(t, c.expected - oneMs);
-    }
 }
 
 TEST_F(OfflineClock, PauseAtZeroFreezesNothing)

@@ -35,7 +35,8 @@ TEST_F(MusicFailure, MissingSoundtrackNamesThePath)
         testing::ExitedWithCode(1), "^data/soundtrack\\.ogg not found\n");
 }
 
-TEST_F(MusicFailure, FilesThatAreNotOggVorbisAtTheMixingRate)
+// A stream at another rate is no failure: it is resampled (chained_test.cpp).
+TEST_F(MusicFailure, FilesThatAreNotOggVorbis)
 {
     std::string valid = readRaw(writeSine("valid.ogg", 0.5, 440.0, 0.5));
     struct Case {
@@ -46,8 +47,6 @@ TEST_F(MusicFailure, FilesThatAreNotOggVorbisAtTheMixingRate)
         {"text.ogg", "This is not a soundtrack.\n", "^Unknown file format\n"},
         {"empty.ogg", "", "^Unknown file format\n"},
         {"truncated.ogg", valid.substr(0, 60), "^Unknown file format\n"},
-        {"slow.ogg", readRaw(writeSine("slow-source.ogg", 0.5, 440.0, 0.5, 22050)),
-         "^Error loading file\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

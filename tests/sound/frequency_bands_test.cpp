@@ -96,3 +96,28 @@ TEST_F(Spectrum, DeviceOutputAnalysesWhatIsHeard)
     EXPECT_GE(spectrumBands[0], 2.0f);
     EXPECT_LE(spectrumBands[0], 3.0f);
 }
+
+// A half-scale tone centred on bin k reads 0.625 there and 0.3125 in bins k-1 and k+1 (Hann
+// window), so moving a band's edge by one bin moves its sum by 0.3125.
+TEST_F(Spectrum, BandsAreBinsZeroToFifteenAndSixteenToSixtyThree)
+{
+    struct Case {
+        int bin;
+        float low, high; // expected spectrumBands[0], [1]
+    } cases[] = {
+        {15, 0.9375f, 0.3125f},
+        {16, 0.3125f, 0.9375f},
+        {63, 0.0f, 0.9375f},
+        {64, 0.0f, 0.3125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "bin " << c.bin);
+        std::string name = "bin" + std::to_string(c.bin) + ".ogg";
+        startOffline(writeSine(name.c_str(), 1.0, c.bin * 44100.0 / 1024, 0.5));
+        zintMusicSeek(patternsAtSeconds(0.5));
+        zintMusicAnalyse();
+        EXPECT_NEAR(spectrumBands[0], c.low, 0.08f);
+        EXPECT_NEAR(spectrumBands[1], c.high, 0.08f);
+        zintMusicStop();
+    }
+}

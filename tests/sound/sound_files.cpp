@@ -35,17 +35,34 @@ const std::string& soundTempDir()
     return tempDir;
 }
 
+// A sine link written with the given stream serial.
+static std::string writeLink(const std::string& path, const SineLink& link, int serial)
+{
+    long frames = std::lround(link.seconds * link.rate);
+    std::vector<float> samples(frames * link.channels);
+    for (long i = 0; i < frames; i++)
+        for (int c = 0; c < link.channels; c++)
+            samples[i * link.channels + c] =
+                (float)(link.amplitude * std::sin(2 * M_PI * link.hz * i / link.rate));
+    EXPECT_EQ(zintVorbisWriteSerial(path.c_str(), samples.data(), frames, link.channels,
+                                    link.rate, 0.4f, serial),
+              1);
+    return path;
+}
+
 std::string writeSine(const char* name, double seconds, double hz, double amplitude, int rate,
                       int channels)
 {
-    long frames = std::lround(seconds * rate);
-    std::vector<float> samples(frames * channels);
-    for (long i = 0; i < frames; i++)
-        for (int c = 0; c < channels; c++)
-            samples[i * channels + c] = (float)(amplitude * std::sin(2 * M_PI * hz * i / rate));
-    std::string path = soundTempDir() + "/" + name;
-    EXPECT_EQ(zintVorbisWrite(path.c_str(), samples.data(), frames, channels, rate, 0.4f), 1);
-    return path;
+    return writeLink(soundTempDir() + "/" + name, {seconds, hz, amplitude, rate, channels}, 1);
+}
+
+std::string writeChain(const char* name, const std::vector<SineLink>& links)
+{
+    std::string chain;
+    std::string part = soundTempDir() + "/link.ogg";
+    for (size_t i = 0; i < links.size(); i++)
+        chain += readRaw(writeLink(part, links[i], int(i) + 1));
+    return writeRaw(name, chain);
 }
 
 std::string writeRaw(const char* name, const std::string& bytes)
