@@ -1,13 +1,14 @@
 // bench-sprites: one zintSprites call as the particle clouds make it: 16384 sprites with depth
 // of field, sorted (flags 2 + 8), alpha-blended without depth test, over a real blur atlas,
 // on SDL's offscreen driver. Reported: the call alone (depth keys, sort, quads, draws handed
-// to the driver), the call followed by glFinish (llvmpipe's rasterizing included), and the
-// depth keys and sort alone. The stopwatch lines the call prints go to /dev/null.
-// Usage: bench-sprites [repetitions]   (default 101; the median counts)
-#include "app/arena.h"
+// to the driver), the call followed by glFinish (llvmpipe's rasterizing included), the depth
+// keys and sort alone, and the call's own stopwatch stretches ("zintRadixsort", "wtf": the
+// quads, "glDrawElements") read back from its lines, timed by a microsecond clock.
+// Usage: bench-sprites [repetitions]   (default 41; the median counts)
 #include "app/extensions.h"
 #include "app/fatal.h"
 #include "app/settings.h"
+#include "app/stopwatch.h"
 #include "app/window.h"
 #include "bench/compare.h"
 #include "geometry/sprites.h"
@@ -17,17 +18,48 @@
 #include "texture/blur_atlas.h"
 #include "texture/texture.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 static const int spriteCount = 16384;
 
-// A soft white disc on transparent black, made into a 256 x 256 blur atlas with its mip chain.
+// The stopwatch's clock in microseconds instead of milliseconds: its lines then read in
+// milliseconds, with four decimals.
+static long microseconds()
+{
+    using namespace std::chrono;
+    return (long)duration_cast<std::chrono::microseconds>(steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Seconds per call spent in each stretch, from the stopwatch lines of `calls` calls.
+struct Stretches {
+    double sort, quads, draws;
+};
+
+static Stretches readStretches(FILE* log, int calls)
+{
+    Stretches sums = {0, 0, 0};
+    rewind(log);
+    char label[64];
+    double ms;
+    while (std::fscanf(log, "%63s in %lfs\n", label, &ms) == 2) {
+        double* sum = !std::strcmp(label, "zintRadixsort") ? &sums.sort
+                      : !std::strcmp(label, "wtf")         ? &sums.quads
+                      : !std::strcmp(label, "glDrawElements") ? &sums.draws
+                                                              : nullptr;
+        if (sum)
+            *sum += ms / 1000.0 / calls;
+    }
+    return sums;
+}
+
+// A white disc on transparent black, made into a 256 x 256 blur atlas with its mip chain.
 static Texture makeDiscAtlas()
 {
     const int side = 128;
@@ -52,7 +84,7 @@ static Texture makeDiscAtlas()
 
 int main(int argc, char** argv)
 {
-    const int repeats = argc > 1 ? std::atoi(argv[1]) : 101;
+    const int repeats = argc > 1 ? std::atoi(argv[1]) : 41;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     settings.fullscreen = 0;
     if (!zintOpenWindow(0, settings.screenWidth, settings.screenHeight, 32, 16, titleText, 0, 0,
@@ -82,11 +114,14 @@ int main(int argc, char** argv)
     const int flags = SPRITE_BLUR | SPRITE_SORT;
     const uint32_t renderFlags = RENDER_ALPHA | RENDER_NODEPTH;
 
-    // The stopwatch writes two lines per batch; they would drown the figures.
+    // The stopwatch's lines (two per batch) go to a file, read back for the stretches.
     std::fflush(stderr);
     const int savedStderr = dup(2);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 2);
+    FILE* log = tmpfile();
+    if (!log)
+        zintFatal("bench-sprites: no temporary file for the stopwatch lines");
+    dup2(fileno(log), 2);
+    stopwatchClock = microseconds;
 
     auto frame = [&] {
         zintResetState(black);
@@ -99,7 +134,12 @@ int main(int argc, char** argv)
     };
     frame();
     draw(); // the index buffer grows once
+    std::fflush(stderr);
+    (void)!ftruncate(fileno(log), 0);
+    lseek(fileno(log), 0, SEEK_SET);
     const double call = medianSeconds(repeats, frame, draw);
+    std::fflush(stderr);
+    const Stretches stretches = readStretches(log, repeats);
     const double finished = medianSeconds(repeats, frame, [&] {
         draw();
         glFinish();
@@ -111,15 +151,20 @@ int main(int argc, char** argv)
 
     std::fflush(stderr);
     dup2(savedStderr, 2);
-    close(devNull);
     close(savedStderr);
+    fclose(log);
 
-    char a[32], b[32], c[32];
+    char a[32], b[32], c[32], d[32];
     std::printf("zintSprites, %d sprites, flags 2+8, %d batches: call %s, with glFinish %s\n",
                 spriteCount, (spriteCount + spriteBatchLimit - 1) / spriteBatchLimit,
                 formatSeconds(call, a, sizeof a), formatSeconds(finished, b, sizeof b));
-    std::printf("of which depth keys and sort (zintSpriteOrder): %s\n",
+    std::printf("depth keys and sort alone (zintSpriteOrder): %s\n",
                 formatSeconds(order, c, sizeof c));
+    std::printf("stretches per call (mean): zintRadixsort %s, quads (\"wtf\") %s, "
+                "glDrawElements %s\n",
+                formatSeconds(stretches.sort, a, sizeof a),
+                formatSeconds(stretches.quads, b, sizeof b),
+                formatSeconds(stretches.draws, d, sizeof d));
     std::printf("GL error after the runs: %s\n", error ? zintGLErrorName(error) : "none");
     zintCloseWindow();
     return error ? 1 : 0;
