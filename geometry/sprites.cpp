@@ -92,11 +92,13 @@ static int writeQuads(const SpriteCall* call, const SortRecord* list, int n, Spr
         float alpha = 1.0f;
         const float* tile0 = wholeTile;
         if (blur) {
-            // fmax first: a NaN (focus 0 at depth 1) counts as sharp, not as level -2^31.
+            // Blur in levels, clamped to [0, 9]; fmax first, so that a NaN (focus 0 at depth
+            // 1) counts as sharp instead of reaching the integer conversion.
             const float z = list[k].key;
-            const float level = std::fmin(std::fmax(std::fabs(1.0f - z) / call->focus, 0.0f), 9.0f);
-            const int l = (int)level;
-            const float w = 1.0f - (level - (float)l);
+            const float amount =
+                std::fmin(std::fmax(std::fabs(1.0f - z) / call->focus, 0.0f), 9.0f);
+            const int l = (int)amount;
+            const float w = 1.0f - (amount - (float)l);
             // Unit 1 mixes A of unit 0's tinted texel with 1 - A of its own: with grey
             // B = c w / A the pixel is c (w level L + (1 - w) level L + 1).
             alpha = 1.0f - c * (1.0f - w);

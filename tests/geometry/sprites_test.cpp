@@ -1,6 +1,6 @@
 // The sprite renderer on read-back pixels: which sprites are drawn, in which order, how large,
 // facing which way, with which blur levels, in how many batches, and what it leaves behind.
-// Sprites are drawn under the ortho camera (visible depths 0.1 to 10 in front of it); the
+// Sprites are drawn under the ortho camera (which shows z from 0.1 to 10, no perspective); the
 // renderer's own eye and target are chosen so that a sprite's depth key is its z minus 1.
 #include "app/arena.h"
 #include "app/extensions.h"
@@ -215,9 +215,9 @@ TEST_F(Sprites, SizeAndBrightnessFactorsPerSprite)
 TEST_F(Sprites, SpritesFaceTheCameraUnderAnyModelview)
 {
     // Texture row 0 (t = 0) belongs at the top: red and green over white and blue.
-    const Texture quarters =
-        makeTexture(2, 2, {{255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}, {0, 0, 255, 255}},
-                    TEX_NEAREST | TEX_NOMIPMAP);
+    const std::vector<Pixel> texels = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}, {0, 0, 255, 255}};
+    const Texture quarters = makeTexture(2, 2, texels, TEX_NEAREST | TEX_NOMIPMAP);
     const struct {
         float angle, x, y, z;
     } rotations[] = {{0, 0, 0, 1}, {90, 0, 0, 1}, {60, 1, 0, 0}, {-75, 0, 1, 0}, {130, 1, 1, 0.5f}};
