@@ -5,6 +5,7 @@
 #include "compose/glow.h"
 
 #include "app/settings.h"
+#include "compose/layers.h"
 #include "direction/loading.h"
 #include "render/camera.h"
 #include "render/state.h"
@@ -14,7 +15,10 @@
 #include <cmath>
 #include <cstdlib>
 
+// The corners of the viewport quad in the order zintViewportQuad draws them, and the texture
+// coordinates that show a whole target on it.
 static const float quadCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+static const float wholeTarget[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 int zintScreenTextureFormat()
 {
@@ -91,18 +95,6 @@ void zintCaptureRegion(const Texture* tex, int width, int height)
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
 }
 
-// The viewport quad at nearPlane + 0.001 with texture coordinates from the four corners.
-static void drawTap(const float coordinates[4][2])
-{
-    const float z = nearPlane + 0.001f;
-    glBegin(GL_POLYGON);
-    for (int i = 0; i < 4; i++) {
-        glTexCoord2f(coordinates[i][0], coordinates[i][1]);
-        glVertex3f(quadCorners[i][0], quadCorners[i][1], z);
-    }
-    glEnd();
-}
-
 // Texture coordinates of tap j of a pass that writes level `to`: a ring shifts the whole
 // square by (sin a, cos a) * radius texels; a zoom narrows it about the centre.
 typedef void (*TapFn)(float out[4][2], int j, float amount, const Texture* to);
@@ -162,18 +154,16 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             }
             float coordinates[4][2];
             tap(coordinates, j, amount, to);
-            drawTap(coordinates);
+            zintViewportQuad(coordinates);
         }
         zintCaptureRegion(to, width, height);
         if (square && i == 0) {
             // The region times its own copy: mid-tones darken far more than highlights.
-            float plain[4][2];
-            ringTap(plain, 0, 0.0f, to);
             zintTextureBind(to, 0);
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-            drawTap(plain);
+            zintViewportQuad(wholeTarget);
             zintCaptureRegion(to, width, height);
         }
     }
@@ -192,8 +182,6 @@ void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colou
 
 void zintGlowComposite(const BlurChain* chain, uint32_t flags)
 {
-    float plain[4][2];
-    zoomTap(plain, 0, 0.0f, nullptr);
     zintPushState();
     zintResetState(black);
     zintOrthoCamera(flags);
@@ -201,7 +189,7 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
         zintTextureBind(&chain->levels[i], TEX_CLAMP);
         zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        drawTap(plain);
+        zintViewportQuad(wholeTarget);
     }
     zintPopState();
 }

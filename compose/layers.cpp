@@ -18,7 +18,7 @@ static const float flippedCoordinates[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 // Frame-buffer captures are already bottom-up.
 static const float plainCoordinates[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-static void drawQuad(const float coordinates[4][2])
+void zintViewportQuad(const float coordinates[4][2])
 {
     const float z = nearPlane + 0.001f;
     glBegin(GL_POLYGON);
@@ -55,7 +55,7 @@ static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, 
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
     else
         glColor4f(alpha, alpha, alpha, alpha);
-    drawQuad(flippedCoordinates);
+    zintViewportQuad(flippedCoordinates);
     zintPopState();
 }
 
@@ -90,7 +90,7 @@ void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags)
     zintTextureBind(tex, flags);
     plainDrawing();
     glColor4f(intensity, intensity, intensity, intensity);
-    drawQuad(plainCoordinates);
+    zintViewportQuad(plainCoordinates);
     zintPopState();
 }
 

@@ -25,19 +25,17 @@ static Pixel probe(float x, float y)
     return readPixel(int((x + 1.0f) / 2.0f * 640.0f), 60 + int((y + 1.0f) / 2.0f * 360.0f));
 }
 
-// One white directional light along (x, y, z); the reset material's diffuse is 0.8, its
-// ambient 0, so a face turned fully to the light reads 204 and one turned away 0.
+// A white light far away along (x, y, z), as good as directional over the small test meshes,
+// its range set so that it arrives at full strength: a face turned fully to it reads 255, one
+// turned away 0. Without the specular term, which at shininess 0 would light every face
+// turned to it at full strength.
 static void lightFrom(float x, float y, float z)
 {
-    const float direction[4] = {x, y, z, 0};
-    const float full[4] = {1, 1, 1, 1};
+    const float white[4] = {1, 1, 1, 1};
     const float none[4] = {0, 0, 0, 1};
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glLightfv(GL_LIGHT0, GL_POSITION, direction);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, full);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, none);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, none);
+    const Vec3 far = {1000 * x, 1000 * y, 1000 * z};
+    zintLight(&far, white, 1000 * sqrtf(x * x + y * y + z * z));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, none);
 }
 
 // A ridge along y: the left slope faces (1, 0, 1), the right one (-1, 0, 1); the ridge line
@@ -67,7 +65,7 @@ TEST_F(MeshBuild, FlatBuildShowsOneNormalPerFaceEvenUnderSmoothShading)
     lightFrom(1, 0, 1);
     zintMeshDraw(flat, 0);
     for (float x : {-0.7f, -0.4f, -0.1f})
-        EXPECT_NEAR(probe(x, 0).g, 204, 2) << "left slope at " << x;
+        EXPECT_NEAR(probe(x, 0).g, 255, 2) << "left slope at " << x;
     for (float x : {0.1f, 0.4f, 0.7f})
         EXPECT_NEAR(probe(x, 0).g, 0, 2) << "right slope at " << x;
 }
@@ -104,7 +102,7 @@ TEST_F(MeshBuild, ReversedWindingFlipsTheNormalAndTheCulledSide)
         bool shownCullingBack, shownCullingFront;
         int lit;
     } cases[] = {
-        {&squareFaces[0][0], 1.0f, true, false, 204},
+        {&squareFaces[0][0], 1.0f, true, false, 255},
         {&reversedSquareFaces[0][0], -1.0f, false, true, 0},
     };
     for (const auto& build : builds) {
