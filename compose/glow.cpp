@@ -134,12 +134,7 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
         zintOrthoCamera(0);
         glViewport(0, 0, width, height);
         zintTextureBind(from, TEX_CLAMP);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_FOG);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
+        zintPlainDrawing();
         if (i == 0)
             glColor4f(colour[0] / 8, colour[1] / 8, colour[2] / 8, colour[3] / 8);
         else

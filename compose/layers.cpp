@@ -71,8 +71,7 @@ void zintPlacedLayer(const Texture* tex, float moveX, float moveY, float zoom, f
     drawLayer(tex, moveX, moveY, 0.0f, 0.0f, zoom, stretchS, stretchT, angle, alpha, flags);
 }
 
-// What the screen quad and the warp grid switch off before drawing a texture flat.
-static void plainDrawing()
+void zintPlainDrawing()
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -88,7 +87,7 @@ void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags)
     zintBlendMode(flags);
     zintOrthoCamera(flags);
     zintTextureBind(tex, flags);
-    plainDrawing();
+    zintPlainDrawing();
     glColor4f(intensity, intensity, intensity, intensity);
     zintViewportQuad(plainCoordinates);
     zintPopState();
@@ -133,7 +132,7 @@ void zintWarpLayer(const Texture* tex, int columns, int rows, float phase, GridW
     glLoadIdentity();
     zintRenderMode(flags);
     zintTextureBind(tex, flags);
-    plainDrawing();
+    zintPlainDrawing();
     glDisable(GL_TEXTURE_GEN_R);
     glDisable(GL_TEXTURE_GEN_Q);
 
