@@ -74,7 +74,7 @@ BlurChain* zintBlurChain()
     for (; i < maxLevels; i++) {
         const int width = settings.captureTexWidth >> i;
         const int height = settings.captureTexHeight >> i;
-        // Below this the ring's taps would sample little more than the clamped border.
+        // The smallest level is 4 x 2 or 4 x 4; the record has room for 16 at most.
         if (width + height < 6)
             break;
         makeTarget(&chain->levels[i], width, height, TEX_NOMIPMAP, zeros);
