@@ -18,7 +18,7 @@ static const float flippedCoordinates[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
 // Frame-buffer captures are already bottom-up.
 static const float plainCoordinates[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-static void drawQuad(const float coordinates[4][2])
+void zintViewportQuad(const float coordinates[4][2])
 {
     const float z = nearPlane + 0.001f;
     glBegin(GL_POLYGON);
@@ -55,7 +55,7 @@ static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, 
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
     else
         glColor4f(alpha, alpha, alpha, alpha);
-    drawQuad(flippedCoordinates);
+    zintViewportQuad(flippedCoordinates);
     zintPopState();
 }
 
@@ -71,8 +71,7 @@ void zintPlacedLayer(const Texture* tex, float moveX, float moveY, float zoom, f
     drawLayer(tex, moveX, moveY, 0.0f, 0.0f, zoom, stretchS, stretchT, angle, alpha, flags);
 }
 
-// What the screen quad and the warp grid switch off before drawing a texture flat.
-static void plainDrawing()
+void zintPlainDrawing()
 {
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -88,9 +87,9 @@ void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags)
     zintBlendMode(flags);
     zintOrthoCamera(flags);
     zintTextureBind(tex, flags);
-    plainDrawing();
+    zintPlainDrawing();
     glColor4f(intensity, intensity, intensity, intensity);
-    drawQuad(plainCoordinates);
+    zintViewportQuad(plainCoordinates);
     zintPopState();
 }
 
@@ -133,7 +132,7 @@ void zintWarpLayer(const Texture* tex, int columns, int rows, float phase, GridW
     glLoadIdentity();
     zintRenderMode(flags);
     zintTextureBind(tex, flags);
-    plainDrawing();
+    zintPlainDrawing();
     glDisable(GL_TEXTURE_GEN_R);
     glDisable(GL_TEXTURE_GEN_Q);
 

@@ -13,6 +13,12 @@
 typedef Vec3* (*GridWarpFn)(Vec3* out, float phase, const Vec3* vertex, const Vec3* origin,
                             float extra, float amplitude);
 
+// The -1..1 quad at nearPlane + 0.001, counter-clockwise from the lower left, with the
+// texture coordinates of its four corners: fills the viewport under the screen camera.
+void zintViewportQuad(const float coordinates[4][2]);
+// Lighting, fog, depth test, culling and S/T generation off: what drawing a texture flat over
+// the viewport must not have.
+void zintPlainDrawing();
 // A full-screen quad (overfilling the viewport by 4/3 vertically), the image upright, its
 // texture coordinates rotated by angle degrees about the centre, scaled by stretch / zoom and
 // panned. Colour (1, 1, 1, alpha) with RENDER_ALPHA, else alpha in all four channels.

@@ -1,0 +1,62 @@
+// bench-glow: the ring and zoom glows with their composite at the three capture sizes, and the
+// cost of the whole chain against its first level alone (the blurring halves the area at every
+// level, so the whole chain should cost little more than the first). Figures only: there is no
+// second implementation to compare with.
+#include "compose/glow.h"
+#include "direction/loading.h"
+#include "render/camera.h"
+#include "render/state.h"
+
+#include "bench/compare.h"
+#include "bench/gl_window.h"
+
+static const float white[4] = {1, 1, 1, 1};
+
+// Something to blur: the capture area cleared to grey with a bright square.
+static void paintCapture()
+{
+    glViewport(0, 0, settings.captureWidth, settings.captureHeight);
+    glScissor(0, 0, settings.captureWidth, settings.captureHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.3f, 0.3f, 0.3f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(settings.captureWidth / 4, settings.captureHeight / 4, settings.captureWidth / 4,
+              settings.captureHeight / 4);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+int main()
+{
+    static const struct {
+        int width, height, captureWidth, captureHeight;
+    } sizes[] = {{640, 480, 512, 256}, {800, 600, 512, 512}, {1024, 768, 1024, 512}};
+    for (const auto& size : sizes) {
+        if (!benchWindow(size.width, size.height, size.captureWidth, size.captureHeight))
+            return 1;
+        loadingDone = 1;
+        zintResetState(black);
+        BlurChain* chain = zintBlurChain();
+        BlurChain firstLevel = *chain;
+        firstLevel.count = 2;
+        char a[32], b[32], c[32], d[32];
+        const double ring = medianSeconds(
+            15, paintCapture, [&] { zintRingGlow(chain, 1, 1.0f, white); glFinish(); });
+        const double ringFirst = medianSeconds(
+            15, paintCapture, [&] { zintRingGlow(&firstLevel, 1, 1.0f, white); glFinish(); });
+        const double zoom = medianSeconds(
+            15, paintCapture, [&] { zintZoomGlow(chain, 1, 1.0f, white); glFinish(); });
+        const double composite = medianSeconds(
+            15, [] {}, [&] { zintGlowComposite(chain, 0); glFinish(); });
+        std::printf("capture %dx%d, %d levels: ring glow %s (first level alone %s, %.2fx), "
+                    "zoom glow %s, composite %s\n",
+                    size.captureWidth, size.captureHeight, chain->count,
+                    formatSeconds(ring, a, sizeof a), formatSeconds(ringFirst, b, sizeof b),
+                    ring / ringFirst, formatSeconds(zoom, c, sizeof c),
+                    formatSeconds(composite, d, sizeof d));
+        std::fflush(stdout);
+    }
+    zintCloseWindow();
+    return 0;
+}

@@ -1,0 +1,31 @@
+// Screen targets that receive copies of the frame buffer, the halving chain of ever blurrier
+// copies a glow is built in, and the three passes over it: the ring glow, the zoom glow and
+// the composite that adds every level onto the letterbox.
+#pragma once
+#include "texture/texture.h"
+
+#include <cstdint>
+
+// Level 0 holds the sharp capture; level i the capture shrunk by 2^i in its lower-left corner.
+struct BlurChain {
+    int count;             // levels made
+    Texture levels[16];    // the first count are in use
+};
+
+// GL_RGBA8 when the frame buffer's red, green and blue bits add up to 32 or more, else GL_RGB8.
+int zintScreenTextureFormat();
+// A new captureTexWidth x captureTexHeight target, all zero; one loading step.
+Texture* zintScreenTexture();
+// A new chain: levels halve from the target size while width + height >= 6.
+BlurChain* zintBlurChain();
+// Copies the frame buffer's lower-left tex->width x tex->height pixels into tex.
+void zintCapture(const Texture* tex);
+// Copies the frame buffer's lower-left width x height pixels into tex.
+void zintCaptureRegion(const Texture* tex, int width, int height);
+// Captures the capture area into level 0 and blurs it down the chain with an eight-tap ring
+// of radius texels; level 1 is tinted by colour (four floats) and, with square, squared.
+void zintRingGlow(BlurChain* chain, int square, float radius, const float* colour);
+// The same with taps magnified about the centre by 1 + j * spread / 8 instead of a ring.
+void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colour);
+// Clears the window and adds every level of chain over the viewport of flags.
+void zintGlowComposite(const BlurChain* chain, uint32_t flags);
