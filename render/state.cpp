@@ -108,6 +108,12 @@ void zintBeginFrame(const float* background)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor4f(background[0], background[1], background[2], background[3]);
+    zintScreenSquare();
+    zintPopState();
+}
+
+void zintScreenSquare()
+{
     const float z = nearPlane + 0.001f;
     glBegin(GL_POLYGON);
     glVertex3f(-1.0f, 1.0f, z);
@@ -115,7 +121,6 @@ void zintBeginFrame(const float* background)
     glVertex3f(1.0f, -1.0f, z);
     glVertex3f(-1.0f, -1.0f, z);
     glEnd();
-    zintPopState();
 }
 
 // The current colour of every open zintPushState. Mesa (llvmpipe 22.3) restores the colour of

@@ -33,6 +33,9 @@ void zintResetState(const float* background);
 // Letterbox viewport, whole window cleared to black; then, unless background is `black`,
 // the background colour added over the letterbox.
 void zintBeginFrame(const float* background);
+// The -1..1 square (clockwise from the top left) just inside the near plane: fills the
+// viewport under zintOrthoCamera with the current colour and state.
+void zintScreenSquare();
 // Saves the attribute groups drawing code changes, the texture and modelview matrices.
 void zintPushState();
 // Restores what zintPushState saved; GL_MODELVIEW stays the matrix mode.
