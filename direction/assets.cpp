@@ -1,5 +1,5 @@
 // The texture manifest: every picture load of the loading sequence, in its fixed order, and
-// the globals the loads fill.
+// the globals the loading sequence fills.
 #include "direction/assets.h"
 
 #include "direction/loading.h"
@@ -32,6 +32,14 @@ Texture* stars;
 Texture* recordTexture;
 Texture* a8zm;
 Texture* spiral2b;
+
+Texture* grainTexture;
+BlurChain* glowChain;
+Texture* captureTexture;
+Mesh* unitTile;
+Mesh* unitBox;
+Mesh* tubeMesh;
+float* growthShading;
 
 // Scales: the loading picture and the pictures with alpha that layers show upright are stored
 // flipped in t; a8zm is mirrored in s.

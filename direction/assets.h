@@ -1,11 +1,16 @@
-// The pictures the production shows, as the loading sequence builds them from data/: the
-// manifest of every texture load in its fixed order, and the globals the scenes and overlays
-// draw them by. A file loaded twice is told apart by its flags.
+// Everything the loading sequence makes for the scenes, overlays and post stage: the manifest
+// of every picture load from data/ in its fixed order with the globals the pictures are drawn
+// by (a file loaded twice is told apart by its flags), the generated textures and meshes, and
+// the aggregate's shading. The models are in geometry/models.h, the aggregate's points in
+// geometry/growth.h.
 #pragma once
 #include "render/numeric.h"
 #include "texture/texture.h"
 
 #include <cstdint>
+
+struct BlurChain;
+struct Mesh;
 
 // One texture load: a picture (with an optional alpha picture) becomes an ordinary texture,
 // or a blur atlas for depth-of-field sprites; the result goes to *slot.
@@ -50,6 +55,16 @@ extern Texture* stars;
 extern Texture* recordTexture;      // vinyl_c.jpg with vinyl_a.jpg, flipped
 extern Texture* a8zm;               // a8zm.jpg with a8zm_a.jpg, mirrored
 extern Texture* spiral2b;
+
+// Made after the pictures.
+extern Texture* grainTexture;    // 256 x 256 film grain
+extern BlurChain* glowChain;     // the post stage's glow levels
+extern Texture* captureTexture;  // the post stage's copy of the capture area
+extern Mesh* unitTile;           // the square -0.5..0.5 in x and z, facing +y
+extern Mesh* unitBox;            // the cube -1..1
+extern Mesh* tubeMesh;           // 24 segments, 8 rings, radius 1, open ends
+// One light factor in [0, 1] per point of growthPoints.
+extern float* growthShading;
 
 // The file stem a texture was loaded from ("palloteksture3" for data/palloteksture3.jpg), for
 // traces and messages; "?" for a texture not in the manifest.
