@@ -70,9 +70,11 @@ static const struct {
     {"--out", 1, takeOut},
 };
 
-static int refuse(const char* argument, const char* problem)
+// value is what was given with the argument, empty for none.
+static int refuse(const char* argument, const char* value, const char* problem)
 {
-    fprintf(stderr, "grobulant-render: %s %s\n%s\n", argument, problem, usageLine);
+    fprintf(stderr, "grobulant-render: %s%s%s %s\n%s\n", argument, *value ? " " : "", value,
+            problem, usageLine);
     return 2;
 }
 
@@ -99,18 +101,18 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
             const char* value = "";
             if (option.takesValue) {
                 if (i + 1 >= argc)
-                    return refuse(argv[i], "wants a value");
+                    return refuse(argv[i], "", "wants a value");
                 value = argv[++i];
             }
             if (const char* problem = option.take(options, value))
-                return refuse(option.name, problem);
+                return refuse(option.name, value, problem);
         }
         if (!known)
-            return refuse(argv[i], "is not an option");
+            return refuse(argv[i], "", "is not an option");
     }
     if (options->frameTimes.empty())
-        return refuse("--frames", "is missing: nothing to render");
+        return refuse("--frames", "", "is missing: nothing to render");
     if (!options->outDir)
-        return refuse("--out", "is missing: --frames needs a folder for its pictures");
+        return refuse("--out", "", "is missing: --frames needs a folder for its pictures");
     return RENDER_RUN;
 }
