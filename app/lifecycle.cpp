@@ -28,7 +28,8 @@ void zintCaptureTextureSize()
     settings.captureTexHeight = zintNextPow2(settings.captureHeight);
 }
 
-void zintSetupChoices()
+// The setup dialog: fills the settings; Exit ends the process with status 0.
+static void zintSetupChoices()
 {
     int choice = zintSetupDialog();
     // A dialog that could not be shown is a failure, not a choice to run.

@@ -4,8 +4,6 @@
 
 struct PlatformWindow;
 
-// The setup dialog: fills the settings; Exit ends the process with status 0.
-void zintSetupChoices();
 // The engine's share of start-up once the settings are chosen: window, capture sizes,
 // extensions, colour-depth check.
 void zintInit();
