@@ -25,6 +25,24 @@ static int checked(PlatformDialog* dialog, int id)
     return platformDialogIsChecked(dialog, id) == BST_CHECKED ? 1 : 0;
 }
 
+static void applyResolution(const Resolution& r)
+{
+    settings.screenWidth = r.screenWidth;
+    settings.screenHeight = r.screenHeight;
+    settings.captureWidth = r.captureWidth;
+    settings.captureHeight = r.captureHeight;
+}
+
+int zintChooseResolution(int width, int height)
+{
+    for (const Resolution& r : resolutions)
+        if (r.screenWidth == width && r.screenHeight == height) {
+            applyResolution(r);
+            return 1;
+        }
+    return 0;
+}
+
 // Reads every control into the settings.
 static void takeChoices(PlatformDialog* dialog)
 {
@@ -34,11 +52,8 @@ static void takeChoices(PlatformDialog* dialog)
     settings.fsaa = checked(dialog, IDC_FSAA);
     // Should several be checked, the last one wins.
     for (const Resolution& r : resolutions) {
-        if (!checked(dialog, r.id)) continue;
-        settings.screenWidth = r.screenWidth;
-        settings.screenHeight = r.screenHeight;
-        settings.captureWidth = r.captureWidth;
-        settings.captureHeight = r.captureHeight;
+        if (checked(dialog, r.id))
+            applyResolution(r);
     }
 }
 

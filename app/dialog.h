@@ -10,3 +10,6 @@ bool zintSetupDialogProc(PlatformDialog* dialog, unsigned message, uintptr_t wPa
 // Shows the setup dialog modally: 1 for Run, 0 for Exit (also Escape and the close button),
 // DIALOG_FAILED when it cannot be shown (platformDialogFailure says why).
 int zintSetupDialog();
+// Sets the screen and capture sizes of the dialog's resolution width x height, as its button
+// would; 0 (settings untouched) when the dialog offers no such resolution.
+int zintChooseResolution(int width, int height);

@@ -28,7 +28,8 @@ void zintCaptureTextureSize()
     settings.captureTexHeight = zintNextPow2(settings.captureHeight);
 }
 
-void zintInit()
+// The setup dialog: fills the settings; Exit ends the process with status 0.
+static void zintSetupChoices()
 {
     int choice = zintSetupDialog();
     // A dialog that could not be shown is a failure, not a choice to run.
@@ -36,6 +37,10 @@ void zintInit()
         zintFatal(platformDialogFailure());
     if (choice == 0)
         exit(0);
+}
+
+void zintInit()
+{
     if (!zintOpenWindow(settings.fullscreen, settings.screenWidth, settings.screenHeight, 32, 16,
                         titleText, 0, 0, zintWindowProc))
         zintFatal("Init failed!");
@@ -44,15 +49,22 @@ void zintInit()
     zintCheckDisplay();
 }
 
-void demoInit()
+void demoStartUp()
 {
     zintInit();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     zintSwap();
     // Two seconds of black between start-up and the first scene.
-    platformSleep(2000);
+    if (viewerWaits)
+        platformSleep(2000);
     zintMusicStart("data/soundtrack.ogg", 138.0f, settings.loopMusic);
+}
+
+void demoInit()
+{
+    zintSetupChoices();
+    demoStartUp();
 }
 
 void demoFrame()

@@ -11,6 +11,7 @@
 
 int destroyingWindow = 0;
 int clampMode = GL_CLAMP;
+int viewerWaits = 1;
 
 // Only one of the two is in use at a time; settings.fsaa says which once start-up is done.
 static PlatformWindow* mainWindow = nullptr;
@@ -55,7 +56,8 @@ PlatformWindow* zintOpenWindow(int fullscreen, int width, int height, int colour
     if (!platformCreateContext(mainWindow))
         return nullptr;
     // One second before the window is used: the display settles after a mode change.
-    platformSleep(1000);
+    if (viewerWaits)
+        platformSleep(1000);
     return mainWindow;
 }
 

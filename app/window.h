@@ -9,6 +9,9 @@
 extern int destroyingWindow;
 // Texture wrap mode for clamped textures: GL_CLAMP, or GL_CLAMP_TO_EDGE from GL 1.2 on.
 extern int clampMode;
+// 1 (the default): start-up pauses where a viewer needs it (the second after the window opens,
+// the two seconds of black before the soundtrack); 0 for tools that only render frames.
+extern int viewerWaits;
 
 // The main window with a current context, or null. Full screen changes the display mode to
 // exactly width x height; windowed gives a client area of exactly width x height.

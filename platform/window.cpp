@@ -19,6 +19,7 @@ struct PlatformWindow {
 // ---- globals ---------------------------------------------------------------------------------
 
 void (*platformMessageBoxHook)(const char* text, const char* caption, unsigned icon) = nullptr;
+int platformUnattended = 0;
 
 // Handles live in a fixed pool and stay valid after their window is gone, so a message, a swap
 // or a close that arrives after the window was destroyed (the close button destroys it before
@@ -105,7 +106,8 @@ PlatformWindow* platformCreateWindow(const char* title, int x, int y, int width,
     PlatformWindow* window = allocateWindow();
     if (!window)
         return nullptr;
-    window->sdl = createSdlWindow(title, x, y, width, height, depthBits, samples, SDL_WINDOW_SHOWN);
+    window->sdl = createSdlWindow(title, x, y, width, height, depthBits, samples,
+                                  platformUnattended ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     if (!window->sdl) {
         window->used = 0;
         // SDL picks the format together with the window; a hidden single-sample twin tells a
@@ -121,9 +123,11 @@ PlatformWindow* platformCreateWindow(const char* title, int x, int y, int width,
     window->proc = proc;
     SDL_SetWindowData(window->sdl, "platform", window);
     // A new window takes the keyboard, as one shown normally does on a desktop; without a
-    // window manager nobody else would hand it over.
-    SDL_RaiseWindow(window->sdl);
-    SDL_SetWindowInputFocus(window->sdl);
+    // window manager nobody else would hand it over. Raising a hidden one would show it.
+    if (!platformUnattended) {
+        SDL_RaiseWindow(window->sdl);
+        SDL_SetWindowInputFocus(window->sdl);
+    }
     return window;
 }
 
@@ -287,6 +291,9 @@ void platformMessageBox(const char* text, const char* caption, unsigned icon)
         platformMessageBoxHook(text, caption, icon);
         return;
     }
+    // A box nobody will close would stop an unattended run for good.
+    if (platformUnattended)
+        return;
     // Owned by the open window, if any, so that it stays above a full-screen one; that window
     // gets the keyboard back afterwards, as a desktop's owner window does.
     SDL_Window* owner = nullptr;

@@ -67,6 +67,9 @@ void platformPostQuit(int exitCode);
 void platformMessageBox(const char* text, const char* caption, unsigned icon);
 // When set, replaces the box (tests use it so that nothing waits for a click).
 extern void (*platformMessageBoxHook)(const char* text, const char* caption, unsigned icon);
+// 1: no box is ever shown and windows are made hidden, for tools that run with nobody to
+// click or look (the callers also write every box's text to stderr). 0 by default.
+extern int platformUnattended;
 void platformSleep(unsigned milliseconds);
 // Milliseconds since the process started.
 long platformClock();

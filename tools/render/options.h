@@ -1,0 +1,17 @@
+// The command line of grobulant-render: what to render, where to put it, and the settings it
+// fills in place of the setup dialog.
+#pragma once
+#include <vector>
+
+struct RenderOptions {
+    std::vector<float> frameTimes; // --frames, demo times in patterns
+    const char* outDir = nullptr;  // --out
+};
+
+// What renderParseArguments returns when the arguments make a run.
+constexpr int RENDER_RUN = -1;
+
+// Reads the arguments into options and into the settings (size, FSAA; always windowed, no
+// VSync, no loop). RENDER_RUN to go on; otherwise the process's exit status: 0 after --help,
+// 2 after a message on stderr naming the bad argument, followed by the usage line.
+int renderParseArguments(int argc, char** argv, RenderOptions* options);
