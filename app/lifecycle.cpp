@@ -7,6 +7,7 @@
 #include "app/extensions.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "direction/loading.h"
 #include "direction/timeline.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -36,6 +37,9 @@ void zintInit()
     settings.captureTexWidth = zintNextPow2(settings.captureWidth);
     settings.captureTexHeight = zintNextPow2(settings.captureHeight);
     zintInitExtensions();
+    // The empty bar, shown before anything is built.
+    zintLoadingStep();
+    zintLoadingStep();
     zintCheckDisplay();
 }
 
@@ -47,6 +51,7 @@ void demoInit()
     zintSwap();
     // Two seconds of black between start-up and the first scene.
     platformSleep(2000);
+    loadingDone = 1;
     zintMusicStart("data/soundtrack.ogg", 138.0f, settings.loopMusic);
 }
 
