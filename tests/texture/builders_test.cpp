@@ -19,16 +19,8 @@
 #include <string>
 #include <vector>
 
-class Builders : public GLTest {
-protected:
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        loadingDone = 0;
-        loadingScreenTexture = nullptr;
-        loadProgress = 0.0f;
-    }
-};
+// Every build also draws a loading-screen frame (a bare bar: no picture is set here).
+class Builders : public GLTest {};
 
 // The levels of tex, from level 0 down to the last one GL holds.
 static std::vector<std::vector<Pixel>> levelsOf(const Texture* tex)
