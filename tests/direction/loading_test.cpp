@@ -170,6 +170,8 @@ TEST_F(LoadingScreen, PictureFirstAppearsAtTheFourthStep)
     EXPECT_EQ(first.r, first.g);
     EXPECT_EQ(first.r, first.b);
     EXPECT_NEAR(loadProgress, 0.4f, 1e-6f);
+    glDeleteTextures(1, &loadingScreenTexture->id);
+    delete loadingScreenTexture;
 }
 
 TEST_F(LoadingScreen, OnceLoadingIsDoneAStepDrawsNothingAndProgressStays)

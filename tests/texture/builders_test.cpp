@@ -64,6 +64,13 @@ static void expectChain(const std::vector<std::vector<Pixel>>& levels, int width
     }
 }
 
+// Builders hand out records that live for the whole run; a test gives its own back.
+static void release(const Texture* tex)
+{
+    glDeleteTextures(1, &tex->id);
+    delete tex;
+}
+
 static std::vector<Pixel> asPixels(const unsigned char* rgba, size_t count)
 {
     std::vector<Pixel> pixels(count);
@@ -133,6 +140,7 @@ TEST_F(Builders, JpegTexturePutsThePictureInTheCornerOpaqueWhiteElsewhere)
         free(alpha);
 
         const std::vector<std::vector<Pixel>> levels = levelsOf(tex);
+        release(tex);
         ASSERT_FALSE(levels.empty());
         // Texture row 0 is the picture's top row.
         EXPECT_EQ(levels[0], expected);
@@ -178,6 +186,7 @@ TEST_F(Builders, BlurAtlasUploadsTheAtlasAtTwiceThePictureSize)
         const std::vector<Pixel> expected = asPixels(atlas, (size_t)aw * ah);
         free(atlas);
         const std::vector<std::vector<Pixel>> levels = levelsOf(tex);
+        release(tex);
         ASSERT_FALSE(levels.empty());
         EXPECT_EQ(levels[0], expected);
         expectChain(levels, aw, ah, !(c.flags & TEX_NOMIPMAP));
@@ -215,6 +224,7 @@ TEST_F(Builders, GrainTextureIsTheGeneratorsGreysAtAlphaTwelve)
             EXPECT_EQ(tex->scaleW, 1.0f);
             EXPECT_EQ(tex->flags, c.kept);
             const std::vector<std::vector<Pixel>> levels = levelsOf(tex);
+            release(tex);
             ASSERT_FALSE(levels.empty());
             expectChain(levels, c.width, c.height, !(c.flags & TEX_NOMIPMAP));
             builds.push_back(levels[0]);
@@ -239,6 +249,7 @@ TEST_F(Builders, APictureTooLargeForAMipChainIsTakenAtLevelZeroOnly)
     glBindTexture(GL_TEXTURE_2D, tex->id);
     int w, h;
     const std::vector<Pixel> texels = readTextureLevel(0, &w, &h);
+    release(tex);
     EXPECT_EQ(texels[0], (Pixel{77, 77, 77, 0}));
     EXPECT_EQ(texels[2047], (Pixel{255, 255, 255, 255}));
 }
