@@ -7,6 +7,7 @@
 #include "app/extensions.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "direction/loading.h"
 #include "direction/timeline.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
@@ -46,6 +47,9 @@ void zintInit()
         zintFatal("Init failed!");
     zintCaptureTextureSize();
     zintInitExtensions();
+    // The empty bar, shown before anything is built.
+    zintLoadingStep();
+    zintLoadingStep();
     zintCheckDisplay();
 }
 
@@ -58,6 +62,7 @@ void demoStartUp()
     // Two seconds of black between start-up and the first scene.
     if (viewerWaits)
         platformSleep(2000);
+    loadingDone = 1;
     zintMusicStart("data/soundtrack.ogg", 138.0f, settings.loopMusic);
 }
 

@@ -1,14 +1,15 @@
-// The loading screen: every texture and mesh builder ends with one step, so the bar measures
-// the loading work; steps do nothing once start-up declares loading done.
+// The loading screen: a white bar along the bottom of the window that grows with every built
+// asset, and the loading-screen picture brightening over the letterbox, until start-up
+// declares loading done.
 #pragma once
 #include "texture/texture.h"
 
-// 0 at start, +0.1 per step.
+// Progress so far: 0.1 per step, about 16.5 when loading ends.
 extern float loadProgress;
-// Set by start-up after the assets are built; from then on a step does nothing.
+// Set by start-up once every asset is built; from then on zintLoadingStep does nothing.
 extern int loadingDone;
-// The picture that fades in over the letterbox; null until it is loaded.
+// The picture faded in behind the bar; null until the loading sequence has built it.
 extern Texture* loadingScreenTexture;
 
-// One tick of the loading screen.
+// Draws and shows one loading-screen frame, then advances loadProgress by 0.1.
 void zintLoadingStep();

@@ -4,7 +4,8 @@
 #include "texture/jpeg.h"
 
 #include "tests/quiet_boxes.h"
-#include "tests/texture_cpu/fixtures.h"
+#include "tests/support/clean_end.h"
+#include "tests/support/picture_files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -181,15 +182,6 @@ static std::vector<unsigned char> withClaimedSize(std::vector<unsigned char> byt
             return bytes;
         }
     abort();
-}
-
-// What a clean fatal end leaves on stderr: the message, and in a sanitizer build no report
-// of a leak, a bad access or undefined behaviour (those keep the exit status as it is).
-static testing::Matcher<const std::string&> endsCleanlyWith(const char* message)
-{
-    return testing::AllOf(testing::ContainsRegex(message),
-                          testing::Not(testing::HasSubstr("Sanitizer")),
-                          testing::Not(testing::HasSubstr("runtime error")));
 }
 
 // Run in the death-test child: load as the texture builders do.

@@ -1,5 +1,5 @@
-// Fixture files for the texture tests.
-#include "tests/texture_cpu/fixtures.h"
+// Test pictures written on the fly, for the texture suites.
+#include "tests/support/picture_files.h"
 
 #include <gtest/gtest.h>
 
