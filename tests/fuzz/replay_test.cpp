@@ -113,8 +113,9 @@ TEST(FuzzSeeds, OurFilesLoadAndSpoiledCopiesAreRefused)
         bool loaded = false;
         const char* problem = targetFor(seed.target)(seed.bytes.data(), seed.bytes.size(), &loaded);
         EXPECT_EQ(problem, nullptr) << problem << " (message: " << fatalEscape.message << ")";
-        if (seed.outcome != EITHER)
+        if (seed.outcome != EITHER) {
             EXPECT_EQ(loaded, seed.outcome == LOADS) << fatalEscape.message;
+        }
         if (writeTo) {
             const fs::path folder = fs::path(writeTo) / seed.target;
             fs::create_directories(folder);
