@@ -56,3 +56,11 @@ std::string fuzzFile(const char* name, const uint8_t* data, size_t size)
     }
     return path;
 }
+
+int fuzzVerdict(const char* target, const char* problem)
+{
+    if (!problem)
+        return 0;
+    fprintf(stderr, "%s: %s (message: \"%s\")\n", target, problem, fatalEscape.message);
+    abort();
+}

@@ -24,6 +24,10 @@ void armFatalEscape();
 // Writes bytes to `name` in this process's scratch folder and returns its path.
 std::string fuzzFile(const char* name, const uint8_t* data, size_t size);
 
+// libFuzzer's answer for a target's result: 0, or the problem and the fatal message on
+// stderr and an abort, which libFuzzer keeps as a crashing input.
+int fuzzVerdict(const char* target, const char* problem);
+
 // The targets. Each returns null when the input ended well (loaded and sane, or refused
 // through our error path with a fitting message) and otherwise what went wrong; *loaded (may
 // be null) tells the two good endings apart.

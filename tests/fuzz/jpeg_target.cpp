@@ -124,14 +124,8 @@ const char* fuzzJpeg(const uint8_t* data, size_t size, bool* loaded)
 }
 
 #ifdef GROBULANT_LIBFUZZER
-#include <cstdio>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (const char* problem = fuzzJpeg(data, size, nullptr)) {
-        fprintf(stderr, "fuzz-jpeg: %s (message: \"%s\")\n", problem, fatalEscape.message);
-        abort();
-    }
-    return 0;
+    return fuzzVerdict("fuzz-jpeg", fuzzJpeg(data, size, nullptr));
 }
 #endif

@@ -73,14 +73,8 @@ const char* fuzzSoundtrack(const uint8_t* data, size_t size, bool* loaded)
 }
 
 #ifdef GROBULANT_LIBFUZZER
-#include <cstdio>
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (const char* problem = fuzzSoundtrack(data, size, nullptr)) {
-        fprintf(stderr, "fuzz-soundtrack: %s (message: \"%s\")\n", problem, fatalEscape.message);
-        abort();
-    }
-    return 0;
+    return fuzzVerdict("fuzz-soundtrack", fuzzSoundtrack(data, size, nullptr));
 }
 #endif
