@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 std::atomic<int> quitFlag{0};
+void (*zintFatalHook)(const char* message);
 const char* const titleText = "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin.";
 const char* const titleTextNoStop =
     "\"Grobulant\" - Zantomirka 2005 Invitation by Plovix & Smorlin";
@@ -33,6 +34,8 @@ static const struct {
 
 void zintFatal(const char* message)
 {
+    if (zintFatalHook)
+        zintFatalHook(message);
     // Also on stderr, first: the box may have no display to appear on, and a log outlives it.
     fprintf(stderr, "%s\n", message);
     fflush(stderr);

@@ -14,6 +14,11 @@ extern const char* const titleTextNoStop;
 
 // Error box, window teardown (display mode restored), message on stderr, exit status 1.
 [[noreturn]] void zintFatal(const char* message);
+// Null in the production. The fuzz targets (tests/fuzz/) set it to a function that longjmps
+// back to their harness, so that one process can try thousands of bad files: zintFatal calls
+// it first, before anything is printed or torn down. A hook that returns changes nothing.
+// What the fatal path abandons (the process would have ended) stays abandoned.
+extern void (*zintFatalHook)(const char* message);
 // Warning box (the message also on stderr); returns when it is closed.
 void zintWarning(const char* message);
 // Fatal with the GL error's name if one is pending.
