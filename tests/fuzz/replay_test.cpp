@@ -5,7 +5,7 @@
 #include "tests/fuzz/harness.h"
 
 #include "tests/sound/sound_files.h"
-#include "tests/texture_cpu/fixtures.h"
+#include "tests/support/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,14 @@ struct Seed {
 std::vector<unsigned char> jpegInput(int mode, const std::vector<unsigned char>& alpha,
                                      const std::vector<unsigned char>& colour)
 {
-    std::vector<unsigned char> input = {(unsigned char)mode, (unsigned char)(alpha.size() & 255),
-                                        (unsigned char)(alpha.size() >> 8)};
-    input.insert(input.end(), alpha.begin(), alpha.end());
-    input.insert(input.end(), colour.begin(), colour.end());
+    // Sized once and filled in place: g++ 12 misreads growing a three-byte vector by insert as
+    // an overflow (-Warray-bounds).
+    std::vector<unsigned char> input(3 + alpha.size() + colour.size());
+    input[0] = (unsigned char)mode;
+    input[1] = (unsigned char)(alpha.size() & 255);
+    input[2] = (unsigned char)(alpha.size() >> 8);
+    std::copy(alpha.begin(), alpha.end(), input.begin() + 3);
+    std::copy(colour.begin(), colour.end(), input.begin() + 3 + alpha.size());
     return input;
 }
 
