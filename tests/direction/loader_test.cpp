@@ -1,6 +1,7 @@
 // The loading sequence on a real GL context, run once from the build folder where data/ is:
 // how many loading steps it takes, that every asset global is filled, and that a missing
 // picture stops it with the file's name.
+#include "app/settings.h"
 #include "compose/glow.h"
 #include "direction/assets.h"
 #include "direction/loader.h"
