@@ -6,16 +6,17 @@
 #include "app/fatal.h"
 #include "app/extensions.h"
 #include "app/settings.h"
+#include "app/stopwatch.h"
 #include "app/window.h"
+#include "direction/loader.h"
 #include "direction/loading.h"
 #include "direction/timeline.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "render/numeric.h"
+#include "render/state.h"
 #include "sound/music.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -56,8 +57,11 @@ void zintInit()
 void demoStartUp()
 {
     zintInit();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    StopwatchNode* precalc = zintStopwatchStart("precalc");
+    zintLoadAll();
+    zintStopwatchStop(precalc);
+    // Whatever loading left set goes; the black frame replaces the last loading screen.
+    zintResetState(black);
     zintSwap();
     // Two seconds of black between start-up and the first scene.
     if (viewerWaits)

@@ -57,6 +57,11 @@ static const std::string& workDir(double seconds)
         return dir;
     std::string data = std::string(pattern) + "/data";
     mkdir(data.c_str(), 0755);
+    // Loading needs every picture: the build's own, beside the test's short soundtrack.
+    for (const auto& entry : std::filesystem::directory_iterator(GROBULANT_BUILD_DIR "/data"))
+        if (entry.path().extension() == ".jpg")
+            std::filesystem::create_symlink(entry.path(),
+                                            std::filesystem::path(data) / entry.path().filename());
     const int rate = 44100;
     std::vector<float> samples(size_t(rate * seconds));
     for (size_t i = 0; i < samples.size(); i++)

@@ -157,8 +157,11 @@ TEST_F(RenderTool, BadArgumentsExitTwoNamingTheArgument)
 // itself with the message on stderr.
 TEST_F(RenderTool, MissingSoundtrackExitsOneWithTheMessageAndNoBox)
 {
+    // Every picture, so that loading gets as far as the soundtrack.
     ASSERT_EQ(unlink((work + "/data").c_str()), 0);
-    ASSERT_EQ(mkdir((work + "/data").c_str(), 0777), 0);
+    ASSERT_EQ(system(("mkdir '" + work + "/data' && ln -s " GROBULANT_BUILD_DIR "/data/*.jpg '" +
+                      work + "/data/'").c_str()),
+              0);
     for (bool withDisplay : {false, true}) {
         ToolRun run = runTool(work, "--frames 0 --out out", withDisplay);
         EXPECT_EQ(run.status, 1) << "display " << withDisplay << "\n" << run.err;
