@@ -2,6 +2,7 @@
 #include "scenes/grain.h"
 
 #include "app/settings.h"
+#include "compose/layers.h"
 #include "direction/assets.h"
 #include "render/camera.h"
 #include "render/numeric.h"

@@ -3,6 +3,7 @@
 #include "scenes/grain.h"
 
 #include "app/settings.h"
+#include "render/camera.h"
 #include "render/numeric.h"
 #include "render/state.h"
 #include "scenes/helpers.h"

@@ -172,29 +172,22 @@ TEST_F(ZoomRecordScene, StrobeFramesShowOnlyTheDarkBlueBackground)
     EXPECT_EQ(readPixel(600, 300), (Pixel{0, 0, 0, 255})) << "outside the capture area";
 }
 
-TEST_F(ZoomRecordScene, HugeIntensitySaturatesInsteadOfWrapping)
+TEST_F(ZoomRecordScene, HugeIntensityLooksLikeFullStrength)
 {
+    // The timeline hands in nearly 2000 for an eighth of a pattern: the layer colour clamps
+    // to full, so the picture is the one of intensity 1, not a wrapped or blown-out one.
     const float a = 2.1f;
     zintResetState(black);
     sceneZoomRecord(a, 1.0f, 1.0f, 0);
-    std::vector<Pixel> normal = captureArea();
+    std::vector<Pixel> full = captureArea();
     zintResetState(black);
     sceneZoomRecord(a, 1999.0f, 1.0f, 0);
-    std::vector<Pixel> huge = captureArea();
     saveBackBuffer("scene_record_intensity_1999");
-    int saturated = 0;
-    for (size_t i = 0; i < normal.size(); i++) {
-        const uint8_t before[3] = {normal[i].r, normal[i].g, normal[i].b};
-        const uint8_t after[3] = {huge[i].r, huge[i].g, huge[i].b};
-        for (int c = 0; c < 3; c++) {
-            ASSERT_GE(after[c], before[c]) << "pixel " << i;
-            if (before[c] > 2) {
-                ASSERT_EQ(after[c], 255) << "pixel " << i;
-                saturated++;
-            }
-        }
-    }
-    EXPECT_GT(saturated, 10000) << "the record covers much of the capture area";
+    EXPECT_EQ(captureArea(), full);
+    EXPECT_GT(litPixels(full), 30000) << "the record covers much of the capture area";
+    zintResetState(black);
+    sceneZoomRecord(a, 0.5f, 1.0f, 0);
+    EXPECT_NE(captureArea(), full) << "below 1 the intensity does dim the record";
 }
 
 TEST_F(ZoomRecordScene, PicturesAtSeveralTimes)

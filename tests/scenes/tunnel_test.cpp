@@ -6,6 +6,7 @@
 #include "direction/assets.h"
 #include "render/numeric.h"
 #include "render/state.h"
+#include "scenes/helpers.h"
 #include "tests/scenes/scene_assets.h"
 #include "tests/support/gl_fixture.h"
 
@@ -104,7 +105,8 @@ static bool isBlack(const Pixel& p)
     return p.r == 0 && p.g == 0 && p.b == 0;
 }
 
-// Lit pixels of the capture area inside and outside its central 128 x 128 square.
+// Lit pixels of the capture area inside its middle and in its outer bands, where the object
+// (face-on about 300 x 90 pixels) never reaches.
 static void countLit(int* centre, int* rim)
 {
     std::vector<Pixel> pixels = readRegion(0, 0, 512, 256);
@@ -113,7 +115,7 @@ static void countLit(int* centre, int* rim)
         for (int x = 0; x < 512; x++) {
             if (isBlack(pixels[y * 512 + x]))
                 continue;
-            bool inside = x >= 192 && x < 320 && y >= 64 && y < 192;
+            bool inside = x >= 64 && x < 448 && y >= 40 && y < 216;
             (inside ? *centre : *rim)++;
         }
 }
@@ -136,10 +138,10 @@ TEST_F(TunnelScene, ObjectFlashAddsOverTheFrameAndNothingAtIntensityZero)
     zintResetState(black);
     zintFillScreen(grey, RENDER_TOCAPTURE);
     std::vector<Pixel> before = readRegion(0, 0, 512, 256);
-    sceneObjectFlash(1.1f, 0.0f);
+    sceneObjectFlash(1.0f, 0.0f);
     EXPECT_EQ(readRegion(0, 0, 512, 256), before) << "intensity 0 adds nothing";
 
-    sceneObjectFlash(1.1f, 1.0f);
+    sceneObjectFlash(1.0f, 1.0f);  // face-on
     saveBackBuffer("scene_object_flash_over_grey");
     std::vector<Pixel> after = readRegion(0, 0, 512, 256);
     int brighter = 0;
@@ -147,7 +149,7 @@ TEST_F(TunnelScene, ObjectFlashAddsOverTheFrameAndNothingAtIntensityZero)
         ASSERT_GE(after[i].r, before[i].r) << "additive: nothing darkens";
         brighter += after[i].r > before[i].r + 10;
     }
-    EXPECT_GT(brighter, 2000);
+    EXPECT_GT(brighter, 10000);
     EXPECT_EQ(after[0], before[0]) << "no background: the corner keeps the grey";
     zintResetState(nullptr);
 }
@@ -169,11 +171,11 @@ TEST_F(TunnelScene, PicturesAtSeveralTimes)
         saveBackBuffer(s.name);
         int centre = 0, rim = 0;
         countLit(&centre, &rim);
-        EXPECT_GT(rim, 100000) << s.name << ": the tube fills the view";
+        EXPECT_EQ(rim, 512 * 256 - 384 * 176) << s.name << ": the tube fills the view";
         EXPECT_EQ(readPixel(600, 300), (Pixel{0, 0, 0, 255})) << s.name << ": outside the capture";
     }
     zintResetState(black);
-    sceneObjectFlash(4.1f, 1.0f);
-    saveBackBuffer("scene_object_flash_4.100");
+    sceneObjectFlash(4.05f, 1.0f);
+    saveBackBuffer("scene_object_flash_4.050");
     zintResetState(nullptr);
 }
