@@ -30,6 +30,12 @@ static void loadingSteps(int count)
         zintLoadingStep();
 }
 
+Texture* zintLoadTextureRow(const TextureLoad& row)
+{
+    return row.blurAtlas ? zintBlurAtlasFromJpeg(row.colour, row.alpha, row.flags)
+                         : zintTextureFromJpeg(row.colour, row.alpha, row.scale, row.flags);
+}
+
 // Manifest rows [first, end), each one texture and one loading step.
 static void loadManifestRows(int first, int end)
 {
@@ -37,9 +43,7 @@ static void loadManifestRows(int first, int end)
         manifestTextures = (Texture**)std::calloc(textureManifestCount, sizeof(Texture*));
     for (int i = first; i < end; i++) {
         const TextureLoad& row = textureManifest[i];
-        Texture* texture =
-            row.blurAtlas ? zintBlurAtlasFromJpeg(row.colour, row.alpha, row.flags)
-                          : zintTextureFromJpeg(row.colour, row.alpha, row.scale, row.flags);
+        Texture* texture = zintLoadTextureRow(row);
         if (manifestTextures)
             manifestTextures[i] = texture;
         if (row.slot)

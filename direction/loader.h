@@ -1,6 +1,7 @@
 // The asset loading sequence: every texture, mesh and point set the production shows, made
 // once before the soundtrack starts, in a fixed order that advances the loading screen.
 #pragma once
+#include "direction/assets.h"
 
 // One stretch of the sequence, run in table order.
 struct LoadStretch {
@@ -12,6 +13,8 @@ struct LoadStretch {
 extern const LoadStretch loadStretches[];
 extern const int loadStretchCount;
 
+// The texture of one manifest row (one loading step); the caller stores it.
+Texture* zintLoadTextureRow(const TextureLoad& row);
 // Runs every stretch in order. Fails only through the builders (a missing or bad picture,
 // exhausted memory), which are fatal.
 void zintLoadAll();

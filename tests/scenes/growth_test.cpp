@@ -152,9 +152,8 @@ protected:
     static void loadAssets()
     {
         loadGrowthCloud();
-        for (Texture** slot : {&a8zm, &faceAtlas, &cfaceAtlas, &credit_images[0],
-                               &credit_images[1], &credit_images[2], &credit_images[3]})
-            loadSceneTexture(slot);
+        loadPictures({&a8zm, &faceAtlas, &cfaceAtlas, &credit_images[0], &credit_images[1],
+                      &credit_images[2], &credit_images[3]});
     }
     void TearDown() override
     {

@@ -24,8 +24,7 @@ protected:
     {
         GLTest::SetUp();
         loadSceneMeshes();
-        for (Texture** slot : {&palloteksture[1], &ttest[0], &stars, &faceAtlas})
-            loadSceneTexture(slot);
+        loadPictures({&palloteksture[1], &ttest[0], &stars, &faceAtlas});
     }
     void TearDown() override
     {

@@ -3,42 +3,32 @@
 
 #include "app/settings.h"
 #include "direction/assets.h"
+#include "direction/loader.h"
 #include "direction/loading.h"
 #include "geometry/growth.h"
+#include "geometry/models.h"
 #include "geometry/shadow.h"
 #include "geometry/shapes.h"
 #include "render/state.h"
-#include "texture/builders.h"
 #include "tests/support/gl_fixture.h"
+#include "texture/builders.h"
 
 #include <gtest/gtest.h>
 
-void loadSceneTexture(Texture** slot)
+void loadPictures(std::initializer_list<Texture**> slots)
 {
-    if (*slot)
-        return;
     // No loading frames in between the test's own drawing.
     loadingDone = 1;
-    for (int i = 0; i < textureManifestCount; i++) {
-        const TextureLoad& row = textureManifest[i];
-        if (row.slot != slot)
+    for (Texture** slot : slots) {
+        if (*slot)
             continue;
-        *slot = row.blurAtlas ? zintBlurAtlasFromJpeg(row.colour, row.alpha, row.flags)
-                              : zintTextureFromJpeg(row.colour, row.alpha, row.scale, row.flags);
-        return;
+        const TextureLoad* row = nullptr;
+        for (int i = 0; i < textureManifestCount && !row; i++)
+            if (textureManifest[i].slot == slot)
+                row = &textureManifest[i];
+        ASSERT_NE(row, nullptr) << "no manifest row fills this slot";
+        *slot = zintLoadTextureRow(*row);
     }
-    ADD_FAILURE() << "no manifest row fills this texture";
-}
-
-void loadGrowthCloud()
-{
-    if (growthPoints)
-        return;
-    zintGrowthSeed();
-    zintGrowPoints(nullptr);
-    const Vec3 light = {0.0f, 30.0f, 100.0f};
-    growthShading =
-        zintShadowFactors(growthPoints, growthCount, growthPoints, growthCount, &light, 0.45f, 0.97f);
 }
 
 void loadSceneMeshes()
@@ -48,6 +38,27 @@ void loadSceneMeshes()
         unitBox = zintMeshBox(1.0f, RENDER_FLAT);
     if (!tubeMesh)
         tubeMesh = zintMeshTube(24, 8, 0);
+    if (!modelMeshes[0])
+        zintBuildModel(1, RENDER_FLAT);
+}
+
+void loadGrain()
+{
+    loadingDone = 1;
+    if (!grainTexture)
+        grainTexture = zintGrainTexture(256, 256, TEX_NOMIPMAP);
+}
+
+void loadGrowthCloud()
+{
+    if (growthPoints)
+        return;
+    zintGrowthSeed();
+    zintGrowPoints(nullptr);
+    // The loading sequence's light, radius and factor.
+    const Vec3 light = {0.0f, 30.0f, 100.0f};
+    growthShading =
+        zintShadowFactors(growthPoints, growthCount, growthPoints, growthCount, &light, 0.45f, 0.97f);
 }
 
 double captureBrightness()

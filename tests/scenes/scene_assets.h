@@ -1,14 +1,19 @@
-// The assets the growth cloud and party name scenes draw by, made as the loading sequence
-// makes them (pictures from build/data through their manifest rows), each at most once per
-// test program, for tests that run before or without the whole loading sequence.
+// The assets the scene tests draw with, built as the loading sequence builds them (pictures
+// from build/data/ through their manifest rows, meshes with the loading sequence's flags),
+// each at most once per test program, so that the scene pictures look as they will in the
+// production without running the whole loading sequence.
 #pragma once
 #include "texture/texture.h"
 
-// The manifest row that fills slot, loaded into it unless it is already filled.
-void loadSceneTexture(Texture** slot);
+#include <initializer_list>
+
+// Builds the manifest rows that fill these asset globals, unless already built.
+void loadPictures(std::initializer_list<Texture**> slots);
+// The unit box, the tube mesh and model 1, unless already built.
+void loadSceneMeshes();
+// grainTexture, unless already built.
+void loadGrain();
 // The aggregate and its shading as loading leaves them.
 void loadGrowthCloud();
-// The unit box and the tube mesh.
-void loadSceneMeshes();
 // The mean of the red, green and blue of every capture-area pixel.
 double captureBrightness();
