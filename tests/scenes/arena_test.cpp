@@ -3,7 +3,7 @@
 // as build/test-pictures/arena-scene-*.png for looking at.
 #include "scenes/arena.h"
 
-#include "tests/scenes/arena_assets.h"
+#include "tests/scenes/scene_assets.h"
 
 #include "direction/assets.h"
 #include "render/camera.h"

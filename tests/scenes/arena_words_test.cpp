@@ -3,7 +3,7 @@
 // saved as build/test-pictures/arena-words-*.png for looking at.
 #include "scenes/arena_words.h"
 
-#include "tests/scenes/arena_assets.h"
+#include "tests/scenes/scene_assets.h"
 
 #include "render/camera.h"
 #include "render/state.h"

@@ -36,10 +36,36 @@ void loadSceneMeshes()
     loadingDone = 1;
     if (!unitBox)
         unitBox = zintMeshBox(1.0f, RENDER_FLAT);
+    if (!unitTile)
+        unitTile = zintMeshPlane(1, 1, {1.0f, -1.0f, 1.0f}, RENDER_FLAT);
     if (!tubeMesh)
         tubeMesh = zintMeshTube(24, 8, 0);
     if (!modelMeshes[0])
         zintBuildModel(1, RENDER_FLAT);
+}
+
+// Every slot of the global array that starts at first.
+static void loadPictureArray(Texture** first, int count)
+{
+    for (int i = 0; i < count; i++)
+        loadPictures({first + i});
+}
+
+void loadArenaAssets()
+{
+    loadPictureArray(photo_images, 48);
+    loadPictureArray(f_images, 6);
+    loadPictureArray(ff_images, 8);
+    loadPictureArray(ani00_images, 2);
+    loadPictureArray(alien_images, 3);
+    loadPictureArray(palloteksture, 4);
+    loadPictureArray(cylmap3b, 3);
+    loadPictureArray(ttest, 3);
+    loadPictures({&hilite, &valotpallot3, &stars, &raveon64});
+    loadSceneMeshes();
+    for (int number = 2; number <= MODEL_COUNT; number++)
+        if (!modelMeshes[number - 1])
+            zintBuildModel(number, RENDER_FLAT);
 }
 
 void loadGrain()

@@ -9,8 +9,10 @@
 
 // Builds the manifest rows that fill these asset globals, unless already built.
 void loadPictures(std::initializer_list<Texture**> slots);
-// The unit box, the tube mesh and model 1, unless already built.
+// The unit box, the unit tile, the tube mesh and model 1, unless already built.
 void loadSceneMeshes();
+// What the arena scenes draw: their pictures, every model, the unit tile and box.
+void loadArenaAssets();
 // grainTexture, unless already built.
 void loadGrain();
 // The aggregate and its shading as loading leaves them.
