@@ -89,8 +89,8 @@ TEST(Overlays, HandTheirLayersTheScheduledArguments)
         {25.53125f, 4, 0, &alien_images[1], {-0.55f, 0, 1, 2.625f, 1.3125f, 0, 1, 0x4542}},
         {25.53125f, 4, 1, &alien_images[2], {0.55f, 0, 1, 2.625f, 1.3125f, 0, 0, 0x4542}},
         {36.75f, 4, 2, &alien_images[0], {0, 0, 1, 2.625f, 1.3125f, 0, 0.0875f, 0x4542}},
-        // overlay 13: the light pulse
-        {4.0f, 13, 0, &l001Layer, {0, 0, 0.8f, 1.1f, 1.1f, 0, 1.5f, 0x6142}},
+        // overlay 13: the light pulse, with the gain overlay 11 has already raised by 1.3
+        {4.0f, 13, 0, &l001Layer, {0, 0, 0.8f, 1.1f, 1.1f, 0, 1.95f, 0x6142}},
     };
     for (const LayerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t << ", overlay " << c.overlay);

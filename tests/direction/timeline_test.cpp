@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -83,8 +84,9 @@ TEST(Timeline, RecordInsertJoinsOnlyItsWindows)
         demoPlanFrame(c.t, &plan);
         std::vector<const PlanCall*> scenes = stageCalls(plan, STAGE_SCENES);
         ASSERT_EQ(int(scenes.size()), c.calls) << "t = " << c.t;
-        if (c.calls == 2)
+        if (c.calls == 2) {
             EXPECT_EQ(callName(*scenes[1]), "sceneZoomRecord") << "t = " << c.t;
+        }
     }
 }
 
@@ -241,4 +243,60 @@ TEST(Timeline, LateLayersByWindow)
             EXPECT_EQ(numbers(*late[0])[8], float(0x542));
         }
     }
+}
+
+// The trace of the road of one frame: one line, the growth cloud, overlays 1 and 9 only with
+// their calls, the ring glow, numbers as short as single precision allows, textures by name.
+TEST(Timeline, TraceOfOneFrameIsOneLineOfJson)
+{
+    demoTraceStandIns();
+    demoPlanFrame(12.0f, &plan);
+    std::string line = demoTraceLine(&plan);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const char* pieces[] = {
+        "{\"t\": 12, \"scenes\": [[\"sceneGrowthCloud\", [12, 1]]], \"overlays\": [[1, [",
+        "[\"glDisable\", [3008]], [\"glColor4f\", [0.25, 0.25, 0.25, 0.25]], "
+        "[\"zintWarpLayer\", [\"ttest1\", 16, 9, 12.15, \"warpWobbleScroll\", 1, 1, 17728]]",
+        "]], [9, [[\"zintPlacedLayer\", [\"palloteksture3\", 0, 0, 1, 0.42000002, 0.42000002, "
+        "1080, 1, 20800]]]]], \"post\": [[\"zintCapture\", [\"captureTexture\"]], "
+        "[\"zintWarpLayer\", [\"captureTexture\", 16, 9, 48, \"warpWobble\", ",
+        "[\"zintRingGlow\", [\"glowChain\", 1, 1, [",
+        "[\"zintGlowComposite\", [\"glowChain\", 0]]], \"late\": [[\"zintImageLayer\", [\"bg-gfx\", ",
+        "[\"grainOverlay\", []]], \"glowGain\": {\"scenes\": 0.5, \"overlays\": 0.65, \"final\": "
+        "0.65}, \"zoomGlow\": 0, \"warpAmount\": 2.0100005, ",
+        "\"warpPhase\": 12, \"glowColour\": [",
+    };
+    size_t at = 0;
+    for (const char* piece : pieces) {
+        size_t found = line.find(piece, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << piece << "\nin " << line;
+        at = found + strlen(piece);
+    }
+    EXPECT_EQ(line.back(), '}');
+    // Brackets balance outside strings: the line parses as one value.
+    int depth = 0;
+    bool inString = false;
+    for (char ch : line) {
+        if (ch == '"')
+            inString = !inString;
+        else if (!inString && (ch == '[' || ch == '{'))
+            depth++;
+        else if (!inString && (ch == ']' || ch == '}')) {
+            ASSERT_GT(depth--, 0);
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_FALSE(inString);
+}
+
+// Pictures in groups are named by their files: photo_images[34] is j_035.
+TEST(Timeline, TraceNamesGroupPicturesByFile)
+{
+    demoTraceStandIns();
+    demoPlanFrame(17.0f, &plan);
+    std::string line = demoTraceLine(&plan);
+    EXPECT_NE(line.find("[2, [[\"zintPlacedLayer\", [\"j_035\", 0, 0, 1, 0.825, 0.825, 24480, 1, "
+                        "20802]]]]"),
+              std::string::npos)
+        << line;
 }
