@@ -125,10 +125,19 @@ static void overlays(std::string& out, const FramePlan* plan)
     out += ']';
 }
 
+// "key": value, with the separator before it unless first.
+static void field(std::string& out, const char* key, float value, int first = 0)
+{
+    out += first ? "\"" : ", \"";
+    out += key;
+    out += "\": ";
+    number(out, value);
+}
+
 std::string demoTraceLine(const FramePlan* plan)
 {
-    std::string out = "{\"t\": ";
-    number(out, plan->t);
+    std::string out = "{";
+    field(out, "t", plan->t, 1);
     out += ", \"scenes\": ";
     calls(out, plan, STAGE_SCENES, 0);
     out += ", \"overlays\": ";
@@ -137,20 +146,15 @@ std::string demoTraceLine(const FramePlan* plan)
     calls(out, plan, STAGE_POST, 0);
     out += ", \"late\": ";
     calls(out, plan, STAGE_LATE, 0);
-    out += ", \"glowGain\": {\"scenes\": ";
-    number(out, plan->glowGainScenes);
-    out += ", \"overlays\": ";
-    number(out, plan->glowGainOverlays);
-    out += ", \"final\": ";
-    number(out, plan->glowGainFinal);
+    out += ", \"glowGain\": {";
+    field(out, "scenes", plan->glowGainScenes, 1);
+    field(out, "overlays", plan->glowGainOverlays);
+    field(out, "final", plan->glowGainFinal);
     out += "}, \"zoomGlow\": ";
     integer(out, plan->zoomGlow);
-    out += ", \"warpAmount\": ";
-    number(out, plan->warpAmount);
-    out += ", \"glowPulse\": ";
-    number(out, plan->glowPulse);
-    out += ", \"warpPhase\": ";
-    number(out, plan->warpPhase);
+    field(out, "warpAmount", plan->warpAmount);
+    field(out, "glowPulse", plan->glowPulse);
+    field(out, "warpPhase", plan->warpPhase);
     out += ", \"glowColour\": ";
     colour(out, plan->glowColour);
     out += '}';

@@ -51,6 +51,9 @@ TEST_F(Execute, WholeProductionDrawsWithoutGLErrorOrArenaLeak)
     demoPlanFrame(12.0f, &plan);
     demoExecutePlan(&plan);
     saveBackBuffer("timeline_12_stand_ins");
+    EXPECT_EQ(readPixel(320, 20), (Pixel{0, 0, 0, 255}));  // the bar below the letterbox
+    Pixel middle = readPixel(320, 240);
+    EXPECT_GT(middle.r + middle.g + middle.b, 30);
     for (int i = 0; i < textureManifestCount; i++)
         if (textureManifest[i].slot)
             *textureManifest[i].slot = nullptr;
