@@ -1,17 +1,18 @@
-// The timeline director. Until the scenes exist a frame reads the clock, refreshes the
-// spectrum bands and shows black.
+// The timeline director: once per frame, the demo time becomes a plan of calls
+// (direction/timeline_plan.h), which is then drawn. Nothing is kept between frames.
 #include "direction/timeline.h"
 
+#include "direction/execute.h"
+#include "direction/timeline_plan.h"
 #include "sound/music.h"
-
-#include <GL/gl.h>
 
 void demoTimeline()
 {
-    // Read even though nothing draws with it yet: while paused, reading the clock is what
-    // holds the stream at the frozen time.
-    zintMusicTime();
+    // Large, and the same every frame: kept off the stack.
+    static FramePlan plan;
+    // Reading the clock is also what holds the stream at the frozen time while paused.
+    float t = zintMusicTime();
     zintMusicAnalyse();
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    demoPlanFrame(t, &plan);
+    demoExecutePlan(&plan);
 }

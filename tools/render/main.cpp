@@ -9,7 +9,9 @@
 #include "app/lifecycle.h"
 #include "app/settings.h"
 #include "app/window.h"
+#include "direction/plan_trace.h"
 #include "direction/timeline.h"
+#include "direction/timeline_plan.h"
 #include "platform/window.h"
 #include "sound/music.h"
 
@@ -64,12 +66,28 @@ static void renderFrames(const RenderOptions& options)
     }
 }
 
+// One line of JSON per demo time on stdout: the frame's plan, decided from the time alone,
+// so it needs neither a window nor the pictures.
+static void renderTrace(const RenderOptions& options)
+{
+    static FramePlan plan;
+    demoTraceStandIns();
+    for (float t : options.traceTimes) {
+        demoPlanFrame(t, &plan);
+        printf("%s\n", demoTraceLine(&plan).c_str());
+    }
+}
+
 int main(int argc, char** argv)
 {
     RenderOptions options;
     int status = renderParseArguments(argc, argv, &options);
     if (status != RENDER_RUN)
         return status;
+    if (!options.traceTimes.empty()) {
+        renderTrace(options);
+        return 0;
+    }
 
     // A display given explicitly through SDL_VIDEODRIVER still wins.
     if (!hasDisplay())

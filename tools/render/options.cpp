@@ -12,7 +12,7 @@
 
 static const char* const usageLine =
     "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] --frames T1,T2,... "
-    "--out DIR";
+    "--out DIR | --trace T1,T2,...";
 
 // Each returns null when it took the value, else what is wrong with it.
 typedef const char* (*TakeOption)(RenderOptions* options, const char* value);
@@ -35,20 +35,30 @@ static const char* takeFsaa(RenderOptions*, const char*)
 }
 
 // Demo times in patterns, as the timeline counts them; the clock starts at 0.
-static const char* takeFrames(RenderOptions* options, const char* value)
+static const char* takeTimes(std::vector<float>* times, const char* value)
 {
-    options->frameTimes.clear();
+    times->clear();
     const char* at = value;
     for (;;) {
         char* end = nullptr;
         float t = strtof(at, &end);
         if (end == at || (*end != ',' && *end != 0) || !std::isfinite(t) || t < 0.0f)
             return "wants demo times of 0 or more, in patterns, separated by commas";
-        options->frameTimes.push_back(t);
+        times->push_back(t);
         if (*end == 0)
             return nullptr;
         at = end + 1;
     }
+}
+
+static const char* takeFrames(RenderOptions* options, const char* value)
+{
+    return takeTimes(&options->frameTimes, value);
+}
+
+static const char* takeTrace(RenderOptions* options, const char* value)
+{
+    return takeTimes(&options->traceTimes, value);
 }
 
 static const char* takeOut(RenderOptions* options, const char* value)
@@ -68,6 +78,7 @@ static const struct {
     {"--fsaa", 0, takeFsaa},
     {"--frames", 1, takeFrames},
     {"--out", 1, takeOut},
+    {"--trace", 1, takeTrace},
 };
 
 // value is what was given with the argument, empty for none.
@@ -109,6 +120,11 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
         }
         if (!known)
             return refuse(argv[i], "", "is not an option");
+    }
+    if (!options->traceTimes.empty()) {
+        if (!options->frameTimes.empty() || options->outDir)
+            return refuse("--trace", "", "draws no picture: it goes without --frames and --out");
+        return RENDER_RUN;
     }
     if (options->frameTimes.empty())
         return refuse("--frames", "", "is missing: nothing to render");

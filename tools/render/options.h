@@ -6,6 +6,7 @@
 struct RenderOptions {
     std::vector<float> frameTimes; // --frames, demo times in patterns
     const char* outDir = nullptr;  // --out
+    std::vector<float> traceTimes; // --trace, demo times in patterns
 };
 
 // What renderParseArguments returns when the arguments make a run.
