@@ -4,25 +4,16 @@
 #include "compose/glow.h"
 #include "compose/layers.h"
 #include "direction/assets.h"
-#include "direction/scene_calls.h"
+#include "scenes/arena_words.h"
+#include "scenes/grain.h"
+#include "scenes/growth.h"
+#include "scenes/party.h"
+#include "scenes/record.h"
+#include "scenes/text.h"
+#include "scenes/tunnel.h"
 
 #include <GL/gl.h>
 
-#include <cstdio>
-
-// Whether the scene is linked in; the first miss of each is said on stderr.
-static int sceneLinked(const void* scene, int function)
-{
-    static int reported[CALL_FUNCTION_COUNT];
-    if (scene)
-        return 1;
-    if (!reported[function]) {
-        reported[function] = 1;
-        fprintf(stderr, "grobulant: %s is not linked in; its frames draw without it\n",
-                planFunctionNames[function]);
-    }
-    return 0;
-}
 
 static float f(const PlanCall& c, int i)
 {
@@ -39,45 +30,35 @@ static const Texture* texture(const PlanCall& c, int i)
     return *c.args[i].texture;
 }
 
-// A scene taking a time and a strength.
-static void twoFloatScene(void (*scene)(float, float), const PlanCall& c)
-{
-    if (sceneLinked((const void*)scene, c.function))
-        scene(f(c, 0), f(c, 1));
-}
-
 static void execute(const PlanCall& c)
 {
     switch (c.function) {
     case CALL_ZOOM_RECORD:
-        if (sceneLinked((const void*)sceneZoomRecord, c.function))
-            sceneZoomRecord(f(c, 0), f(c, 1), f(c, 2), n(c, 3));
+        sceneZoomRecord(f(c, 0), f(c, 1), f(c, 2), n(c, 3));
         break;
     case CALL_TUNNEL:
-        twoFloatScene(sceneTunnel, c);
+        sceneTunnel(f(c, 0), f(c, 1));
         break;
     case CALL_OBJECT_FLASH:
-        twoFloatScene(sceneObjectFlash, c);
+        sceneObjectFlash(f(c, 0), f(c, 1));
         break;
     case CALL_STROBE_TEXT:
-        twoFloatScene(sceneStrobeText, c);
+        sceneStrobeText(f(c, 0), f(c, 1));
         break;
     case CALL_FACE_TEXT:
-        twoFloatScene(sceneFaceText, c);
+        sceneFaceText(f(c, 0), f(c, 1));
         break;
     case CALL_GROWTH_CLOUD:
-        twoFloatScene(sceneGrowthCloud, c);
+        sceneGrowthCloud(f(c, 0), f(c, 1));
         break;
     case CALL_ARENA_WORDS:
-        twoFloatScene(sceneArenaWords, c);
+        sceneArenaWords(f(c, 0), f(c, 1));
         break;
     case CALL_NAME_TUNNEL:
-        if (sceneLinked((const void*)sceneNameTunnel, c.function))
-            sceneNameTunnel(f(c, 0), f(c, 1), n(c, 2));
+        sceneNameTunnel(f(c, 0), f(c, 1), n(c, 2));
         break;
     case CALL_GRAIN:
-        if (sceneLinked((const void*)grainOverlay, c.function))
-            grainOverlay();
+        grainOverlay();
         break;
     case CALL_IMAGE_LAYER:
         zintImageLayer(texture(c, 0), f(c, 1), f(c, 2), f(c, 3), f(c, 4), f(c, 5), f(c, 6),
