@@ -49,6 +49,8 @@ static double timeFrame(float t)
     auto start = std::chrono::steady_clock::now();
     renderDrawAt(t);
     renderFinishFrame();
+    // Swapping a pbuffer (the offscreen driver) waits for nothing; the frame counts once drawn.
+    glFinish();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
         .count();
 }

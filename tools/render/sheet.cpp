@@ -12,6 +12,7 @@
 #include "content/glyph_masks.h"
 #include "sound/music.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -19,6 +20,7 @@ static const float defaultSheetStep = 0.5f;
 // Pixels per font cell, and where the text starts in its strip.
 static const int labelScale = 2;
 static const int labelMargin = 2;
+static const unsigned char labelGrey = 48;
 
 struct Sheet {
     int width, height;
@@ -96,6 +98,9 @@ void renderSheet(const RenderOptions& options)
         int x = (i % cols) * thumbWidth;
         int y = (i / cols) * cellHeight;
         placeThumbnail(&sheet, x, y, window);
+        // A grey strip parts the thumbnails where the pictures themselves are dark.
+        for (int row = y + cellHeight - RENDER_LABEL_HEIGHT; row < y + cellHeight; row++)
+            std::fill_n(&sheet.rgb[(size_t(row) * sheet.width + x) * 3], thumbWidth * 3, labelGrey);
         char label[32];
         snprintf(label, sizeof label, "%.3f", t);
         drawLabel(&sheet, x + labelMargin, y + cellHeight - RENDER_LABEL_HEIGHT + labelMargin, label);
