@@ -63,6 +63,18 @@ TEST_F(RenderTool, VideoHasEveryFrameAndTheSoundOfItsStretch)
         double audio = atof(probe(file, "a:0", "stream=duration").c_str());
         EXPECT_NEAR(audio, c.frames / fps, 0.03) << c.args;
     }
+    // The last case's first frame is the picture of demo time 12, the right way up: within
+    // what H.264 loses of the PNG of the same moment.
+    ASSERT_EQ(runTool(work, "--size 800x600 --frames 12 --out f", false).status, 0);
+    runCommand("ffmpeg -v error -i '" + work + "/v.mp4' -frames:v 1 -y '" + work + "/first.png'");
+    Picture still = readPng(work + "/f/t12.000.png");
+    Picture first = readPng(work + "/first.png");
+    ASSERT_EQ(first.width, 800);
+    ASSERT_EQ(first.rgb.size(), still.rgb.size());
+    double difference = 0;
+    for (size_t i = 0; i < still.rgb.size(); i++)
+        difference += std::abs(int(still.rgb[i]) - int(first.rgb[i]));
+    EXPECT_LT(difference / double(still.rgb.size()), 4.0);
 }
 
 TEST_F(RenderTool, VideoWithoutFfmpegSaysSoAndExitsOne)

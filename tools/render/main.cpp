@@ -1,10 +1,11 @@
-// grobulant-render: the production's own start-up and frame code driven by the offline clock,
-// one picture per demo time. Run from the folder that holds data/. Needs no display: without
+// grobulant-render: the production's own start-up and frame code driven by the offline clock:
+// pictures per demo time, a video, a contact sheet or a benchmark table. Run from the folder that holds data/. Needs no display: without
 // one it renders on SDL's offscreen driver, and under one its window stays hidden. It never
 // waits for a click: warnings and fatal errors go to stderr (fatal ones exit 1).
 #include "bench.h"
 #include "frame.h"
 #include "options.h"
+#include "progress.h"
 #include "sheet.h"
 #include "snapshot.h"
 #include "video.h"
@@ -13,7 +14,6 @@
 #include "app/lifecycle.h"
 #include "app/settings.h"
 #include "app/window.h"
-#include "direction/timeline.h"
 #include "platform/window.h"
 #include "sound/music.h"
 
@@ -44,13 +44,17 @@ static void makeOutputFolder(const char* dir)
 static void renderFrames(const RenderOptions& options)
 {
     makeOutputFolder(options.outDir);
+    RenderProgress progress;
+    renderProgressStart(&progress, "frames", int(options.frameTimes.size()));
     for (float t : options.frameTimes) {
         renderDrawAt(t);
         char path[4096];
         snprintf(path, sizeof path, "%s/t%.3f.png", options.outDir, t);
         renderSnapshot(path, settings.screenWidth, settings.screenHeight);
         renderFinishFrame();
+        renderProgressStep(&progress);
     }
+    renderProgressEnd(&progress);
 }
 
 int main(int argc, char** argv)
