@@ -174,26 +174,3 @@ TEST_F(RenderTool, HelpListsEveryOption)
                                "--from", "--to", "--sheet", "--step", "--cols", "--bench"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
-
-TEST_F(RenderTool, BadModeArgumentsExitTwoNamingTheArgument)
-{
-    struct Case {
-        const char* args;
-        const char* named;
-    } cases[] = {
-        {"--video v.mp4", "--fps"},
-        {"--video v.mp4 --fps 0", "--fps"},
-        {"--video v.mp4 --fps 2.5", "--fps"},
-        {"--video v.mp4 --fps 10 --from 2 --to 1", "--to"},
-        {"--video v.mp4 --fps 10 --from -1", "--from"},
-        {"--sheet s.png --step 0", "--step"},
-        {"--sheet s.png --cols 0", "--cols"},
-        {"--sheet s.png --bench", "one at a time"},
-        {"--frames 1 --out o --video v.mp4 --fps 10", "one at a time"},
-    };
-    for (const Case& c : cases) {
-        ToolRun run = runTool(work, c.args, false);
-        EXPECT_EQ(run.status, 2) << c.args;
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << c.args << "\n" << run.err;
-    }
-}

@@ -104,12 +104,17 @@ static int takeCount(const char* value, int low, int high, int* into)
     return 1;
 }
 
-static const char* takeVideo(RenderOptions* options, const char* value)
+static const char* takeFileName(const char* value, const char** into)
 {
     if (!*value)
         return "wants a file name";
-    options->videoFile = value;
+    *into = value;
     return nullptr;
+}
+
+static const char* takeVideo(RenderOptions* options, const char* value)
+{
+    return takeFileName(value, &options->videoFile);
 }
 
 static const char* takeFps(RenderOptions* options, const char* value)
@@ -130,10 +135,7 @@ static const char* takeTo(RenderOptions* options, const char* value)
 
 static const char* takeSheet(RenderOptions* options, const char* value)
 {
-    if (!*value)
-        return "wants a file name";
-    options->sheetFile = value;
-    return nullptr;
+    return takeFileName(value, &options->sheetFile);
 }
 
 static const char* takeStep(RenderOptions* options, const char* value)
