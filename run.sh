@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# ./run.sh       install what is missing, build Release in build/, run the production
+# ./run.sh       install what is missing, build Release in build/, run the production (with no
+#                display: render it to build/grobulant.mp4)
 # ./run.sh test  the same set-up, then every test (under a virtual display if there is none)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -8,6 +9,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 case "${1:-}" in
   test) exec scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
-  "")   cd build && exec ./grobulant ;;
+  "")   cd build
+        # Nowhere to show a window: the production as a video instead, so a run gives a result
+        # anywhere.
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+          echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the production to build/grobulant.mp4 instead." >&2
+          exec ./grobulant-render --video grobulant.mp4 --fps 30
+        fi
+        exec ./grobulant ;;
   *)    echo "usage: ./run.sh [test]" >&2; exit 2 ;;
 esac

@@ -1,106 +1,11 @@
 // grobulant-render as its users run it: the real binary, from a working directory holding
 // data/, with no display (SDL's offscreen driver) and under a private Xvfb.
-#include <gtest/gtest.h>
-#include <png.h>
+#include "tool_run.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
-
-struct ToolRun {
-    int status; // exit status, -1 when killed or dead of a signal
-    std::string err;
-};
-
-// A fresh temporary folder, removed by the test that made it.
-static std::string makeTempDir()
-{
-    char path[] = "/tmp/render_tool_XXXXXX";
-    if (!mkdtemp(path))
-        return "";
-    return path;
-}
-
-static std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs grobulant-render in workDir with args, killed after a minute: one stuck on a box it
-// should never show ends as a failure instead of a hang. withDisplay: under scripts/with-display
-// (its own Xvfb); otherwise with DISPLAY and WAYLAND_DISPLAY removed.
-static ToolRun runTool(const std::string& workDir, const std::string& args, bool withDisplay)
-{
-    std::string errPath = workDir + "/stderr.txt";
-    std::string command = "cd '" + workDir + "' && ";
-    if (withDisplay)
-        command += GROBULANT_SOURCE_DIR "/scripts/with-display ";
-    else
-        command += "env -u DISPLAY -u WAYLAND_DISPLAY ";
-    command += "timeout -s KILL 60 " GROBULANT_BUILD_DIR "/grobulant-render " + args + " 2>'" +
-               errPath + "'";
-    int raw = system(command.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    // timeout's own status for a killed command
-    if (run.status == 137)
-        run.status = -1;
-    run.err = readFile(errPath);
-    return run;
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// Decoded as RGB; empty when the file is missing or not a PNG.
-static Picture readPng(const std::string& path)
-{
-    Picture picture;
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
-        return picture;
-    picture.width = int(image.width);
-    picture.height = int(image.height);
-    picture.rgb = std::move(rgb);
-    return picture;
-}
-
-class RenderTool : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        work = makeTempDir();
-        ASSERT_FALSE(work.empty());
-        // The generated data of this build, seen from the working directory as data/.
-        ASSERT_EQ(symlink(GROBULANT_BUILD_DIR "/data", (work + "/data").c_str()), 0);
-    }
-    void TearDown() override
-    {
-        if (!work.empty())
-            system(("rm -rf '" + work + "'").c_str());
-    }
-    std::string work;
-};
 
 TEST_F(RenderTool, WritesOnePictureOfTheWholeWindowPerDemoTime)
 {
@@ -139,6 +44,15 @@ TEST_F(RenderTool, BadArgumentsExitTwoNamingTheArgument)
         {"--frames 1,x --out o", "--frames"},
         {"--frames -1 --out o", "--frames"},
         {"--frames nan --out o", "--frames"},
+        {"--video v.mp4", "--fps"},
+        {"--video v.mp4 --fps 0", "--fps"},
+        {"--video v.mp4 --fps 2.5", "--fps"},
+        {"--video v.mp4 --fps 10 --from 2 --to 1", "--to"},
+        {"--video v.mp4 --fps 10 --from -1", "--from"},
+        {"--sheet s.png --step 0", "--step"},
+        {"--sheet s.png --cols 0", "--cols"},
+        {"--sheet s.png --bench", "one at a time"},
+        {"--frames 1 --out o --video v.mp4 --fps 10", "one at a time"},
         {"--frames 1 --out", "--out"},
         {"--frames 1", "--out"},
         {"--out o", "--frames"},

@@ -1,16 +1,21 @@
-// grobulant-render: the production's own start-up and frame code driven by the offline clock,
-// one picture per demo time. Run from the folder that holds data/. Needs no display: without
-// one it renders on SDL's offscreen driver, and under one its window stays hidden. It never
-// waits for a click: warnings and fatal errors go to stderr (fatal ones exit 1).
+// grobulant-render: the production's own start-up and frame code driven by the offline clock:
+// pictures per demo time, a video, a contact sheet, a benchmark table, or the timeline's calls
+// as JSON. Run from the folder that holds data/. Needs no display: without one it renders on
+// SDL's offscreen driver, and under one its window stays hidden. It never waits for a click:
+// warnings and fatal errors go to stderr (fatal ones exit 1).
+#include "bench.h"
+#include "frame.h"
 #include "options.h"
+#include "progress.h"
+#include "sheet.h"
 #include "snapshot.h"
+#include "video.h"
 
 #include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/settings.h"
 #include "app/window.h"
 #include "direction/plan_trace.h"
-#include "direction/timeline.h"
 #include "direction/timeline_plan.h"
 #include "platform/window.h"
 #include "sound/music.h"
@@ -39,31 +44,20 @@ static void makeOutputFolder(const char* dir)
     zintFatal(message);
 }
 
-// The production's frame at demo time t, left in the back buffer: the clock is set, then
-// the timeline draws exactly as it does live.
-static void renderDrawAt(float t)
-{
-    zintMusicSeek(t);
-    demoTimeline();
-}
-
-// What follows the drawing in every frame, as in the production's own frame.
-static void renderFinishFrame()
-{
-    zintSwap();
-    zintCheckGLError();
-}
-
 static void renderFrames(const RenderOptions& options)
 {
     makeOutputFolder(options.outDir);
+    RenderProgress progress;
+    renderProgressStart(&progress, "frames", int(options.frameTimes.size()));
     for (float t : options.frameTimes) {
         renderDrawAt(t);
         char path[4096];
         snprintf(path, sizeof path, "%s/t%.3f.png", options.outDir, t);
         renderSnapshot(path, settings.screenWidth, settings.screenHeight);
         renderFinishFrame();
+        renderProgressStep(&progress);
     }
+    renderProgressEnd(&progress);
 }
 
 // One line of JSON per demo time on stdout: the frame's plan, decided from the time alone,
@@ -93,11 +87,21 @@ int main(int argc, char** argv)
     if (!hasDisplay())
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platformUnattended = 1;
+    // A video without ffmpeg fails at once, not after start-up.
+    if (options.videoFile)
+        renderVideoCheck();
     viewerWaits = 0;
     zintMusicSetOffline(1);
     demoStartUp();
 
-    renderFrames(options);
+    if (options.videoFile)
+        renderVideo(options);
+    else if (options.sheetFile)
+        renderSheet(options);
+    else if (options.bench)
+        renderBench(options, hasDisplay());
+    else
+        renderFrames(options);
 
     demoShutdown();
     return 0;

@@ -11,8 +11,32 @@
 #include <cstring>
 
 static const char* const usageLine =
-    "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] --frames T1,T2,... "
-    "--out DIR | --trace T1,T2,...";
+    "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] "
+    "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
+    "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,...)";
+
+// What --help adds below the usage line.
+static const char* const helpText =
+    "Renders the production offline from the folder that holds data/; demo times T and steps P\n"
+    "are in patterns (16 beats at 138 BPM, about 6.96 s). Without a display it draws on SDL's\n"
+    "offscreen driver.\n"
+    "  --size WxH        640x480 (default), 800x600 or 1024x768\n"
+    "  --fsaa            4x multisampling\n"
+    "  --frames T1,...   one PNG of the whole window per demo time, into --out DIR\n"
+    "  --out DIR         folder of the --frames pictures, made if missing\n"
+    "  --video FILE      a video through ffmpeg (H.264 and AAC in MP4 for a .mp4 name) with the\n"
+    "                    soundtrack's own samples; frame k shows demo time T + k/fps seconds\n"
+    "  --fps N           frames per second of the video (1 to 240)\n"
+    "  --from T --to T   the stretch of the video (default: 0 to the soundtrack's end)\n"
+    "  --sheet FILE      a PNG contact sheet of the whole production, each thumbnail (a\n"
+    "                    quarter of the window each way) labelled with its demo time\n"
+    "  --step P          patterns between sheet thumbnails (default 0.5) or bench frames\n"
+    "                    (default 0.0625, a beat)\n"
+    "  --cols N          thumbnails per sheet row (default 8)\n"
+    "  --bench           frame times of every timeline window, VSync off, as a table\n"
+    "  --trace T1,...    the calls the timeline makes at each demo time, one JSON line each on\n"
+    "                    stdout; no window, no picture\n"
+    "Progress goes to stderr on runs longer than a few seconds. Errors exit 1, bad arguments 2.";
 
 // Each returns null when it took the value, else what is wrong with it.
 typedef const char* (*TakeOption)(RenderOptions* options, const char* value);
@@ -69,6 +93,79 @@ static const char* takeOut(RenderOptions* options, const char* value)
     return nullptr;
 }
 
+// A demo time (0 or more) or, when not zeroAllowed, a step (above 0), in patterns.
+static const char* takePatterns(const char* value, int zeroAllowed, float* into)
+{
+    char* end = nullptr;
+    float t = strtof(value, &end);
+    if (end == value || *end != 0 || !std::isfinite(t) || t < 0.0f || (!zeroAllowed && t == 0.0f))
+        return zeroAllowed ? "wants a demo time of 0 or more, in patterns"
+                           : "wants a number of patterns above 0";
+    *into = t;
+    return nullptr;
+}
+
+// 1 when value is a whole number from low to high, put into `into`.
+static int takeCount(const char* value, int low, int high, int* into)
+{
+    char* end = nullptr;
+    long n = strtol(value, &end, 10);
+    if (end == value || *end != 0 || n < low || n > high)
+        return 0;
+    *into = int(n);
+    return 1;
+}
+
+static const char* takeFileName(const char* value, const char** into)
+{
+    if (!*value)
+        return "wants a file name";
+    *into = value;
+    return nullptr;
+}
+
+static const char* takeVideo(RenderOptions* options, const char* value)
+{
+    return takeFileName(value, &options->videoFile);
+}
+
+static const char* takeFps(RenderOptions* options, const char* value)
+{
+    return takeCount(value, 1, 240, &options->fps) ? nullptr
+                                                   : "wants whole frames per second, 1 to 240";
+}
+
+static const char* takeFrom(RenderOptions* options, const char* value)
+{
+    return takePatterns(value, 1, &options->from);
+}
+
+static const char* takeTo(RenderOptions* options, const char* value)
+{
+    return takePatterns(value, 1, &options->to);
+}
+
+static const char* takeSheet(RenderOptions* options, const char* value)
+{
+    return takeFileName(value, &options->sheetFile);
+}
+
+static const char* takeStep(RenderOptions* options, const char* value)
+{
+    return takePatterns(value, 0, &options->step);
+}
+
+static const char* takeCols(RenderOptions* options, const char* value)
+{
+    return takeCount(value, 1, 64, &options->cols) ? nullptr : "wants 1 to 64 thumbnails a row";
+}
+
+static const char* takeBench(RenderOptions* options, const char*)
+{
+    options->bench = 1;
+    return nullptr;
+}
+
 static const struct {
     const char* name;
     int takesValue;
@@ -79,6 +176,14 @@ static const struct {
     {"--frames", 1, takeFrames},
     {"--out", 1, takeOut},
     {"--trace", 1, takeTrace},
+    {"--video", 1, takeVideo},
+    {"--fps", 1, takeFps},
+    {"--from", 1, takeFrom},
+    {"--to", 1, takeTo},
+    {"--sheet", 1, takeSheet},
+    {"--step", 1, takeStep},
+    {"--cols", 1, takeCols},
+    {"--bench", 0, takeBench},
 };
 
 // value is what was given with the argument, empty for none.
@@ -87,6 +192,21 @@ static int refuse(const char* argument, const char* value, const char* problem)
     fprintf(stderr, "grobulant-render: %s%s%s %s\n%s\n", argument, *value ? " " : "", value,
             problem, usageLine);
     return 2;
+}
+
+// Only one way of rendering runs, with what it needs. 0 when that holds, else the status of
+// the refusal.
+static int renderCheckModes(const RenderOptions* options)
+{
+    int modes = !options->frameTimes.empty() + !!options->videoFile + !!options->sheetFile +
+                options->bench;
+    if (modes > 1)
+        return refuse("--frames, --video, --sheet and --bench", "", "go one at a time");
+    if (options->videoFile && !options->fps)
+        return refuse("--fps", "", "is missing: --video needs a frame rate");
+    if (options->to >= 0.0f && options->to <= options->from)
+        return refuse("--to", "", "must come after --from");
+    return 0;
 }
 
 int renderParseArguments(int argc, char** argv, RenderOptions* options)
@@ -101,7 +221,7 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
 
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-            printf("%s\n", usageLine);
+            printf("%s\n%s\n", usageLine, helpText);
             return 0;
         }
         int known = 0;
@@ -122,12 +242,17 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
             return refuse(argv[i], "", "is not an option");
     }
     if (!options->traceTimes.empty()) {
-        if (!options->frameTimes.empty() || options->outDir)
-            return refuse("--trace", "", "draws no picture: it goes without --frames and --out");
+        if (!options->frameTimes.empty() || options->outDir || options->videoFile ||
+            options->sheetFile || options->bench)
+            return refuse("--trace", "", "draws no picture: it goes alone");
         return RENDER_RUN;
     }
+    if (int refused = renderCheckModes(options))
+        return refused;
+    if (options->videoFile || options->sheetFile || options->bench)
+        return RENDER_RUN;
     if (options->frameTimes.empty())
-        return refuse("--frames", "", "is missing: nothing to render");
+        return refuse("--frames", "", "is missing: nothing to render (nor --video, --sheet, --bench)");
     if (!options->outDir)
         return refuse("--out", "", "is missing: --frames needs a folder for its pictures");
     return RENDER_RUN;

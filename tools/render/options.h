@@ -7,6 +7,14 @@ struct RenderOptions {
     std::vector<float> frameTimes; // --frames, demo times in patterns
     const char* outDir = nullptr;  // --out
     std::vector<float> traceTimes; // --trace, demo times in patterns
+    const char* videoFile = nullptr; // --video
+    int fps = 0;                     // --fps, frames per second of the video
+    float from = 0.0f;               // --from, demo time the video starts at
+    float to = -1.0f;                // --to, where it ends; below 0: the soundtrack's end
+    const char* sheetFile = nullptr; // --sheet
+    float step = 0.0f;               // --step, patterns between sheet or bench frames; 0: default
+    int cols = 8;                    // --cols, thumbnails per row of the sheet
+    int bench = 0;                   // --bench
 };
 
 // What renderParseArguments returns when the arguments make a run.

@@ -1,0 +1,10 @@
+// --bench: frame times of every window of the timeline's schedule.
+#pragma once
+
+struct RenderOptions;
+
+// Renders each window at every options.step patterns (a beat by default), VSync off, and
+// prints a table on stdout: window, frames, median and 95th-percentile time of the whole
+// frame (swap included, as the production's frame), frames per second, scenes. onDisplay: the
+// run has a display, and its window is shown for the measurement.
+void renderBench(const RenderOptions& options, int onDisplay);

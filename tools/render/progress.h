@@ -1,0 +1,18 @@
+// Progress of a long run on stderr: frames done of all, frames per second, time left. Quiet
+// for the first few seconds, so short runs print nothing.
+#pragma once
+
+struct RenderProgress {
+    const char* what; // "video", "sheet", ...
+    int total;
+    int done;
+    double start;     // seconds, on the player's monotonic clock
+    double lastPrint; // 0 before the first line
+};
+
+// Starts counting `total` frames of `what`.
+void renderProgressStart(RenderProgress* progress, const char* what, int total);
+// One more frame done; a line at most once a second after the first few seconds.
+void renderProgressStep(RenderProgress* progress);
+// The closing line (frames, seconds, frames per second), if any line was printed.
+void renderProgressEnd(const RenderProgress* progress);

@@ -1,0 +1,11 @@
+// --video: the production as a video file through ffmpeg, with the soundtrack's own samples.
+#pragma once
+
+struct RenderOptions;
+
+// Fatal when there is no ffmpeg on PATH; run before start-up, so the message comes at once.
+void renderVideoCheck();
+// options.fps frames a second from demo time options.from to options.to (the soundtrack's end
+// when below 0): frame k shows the moment k/fps seconds after the start, however long it takes
+// to draw. The sound is the same stretch of the soundtrack, as long as the frames last.
+void renderVideo(const RenderOptions& options);
