@@ -3,6 +3,8 @@
 
 #include "render/camera.h"
 
+#include "app/extensions.h"
+
 #include <GL/gl.h>
 
 const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -62,6 +64,21 @@ static void defaultMaterial()
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
 }
 
+// The tinted and pair bindings leave unit 1 texturing for the drawing after them; a frame
+// must not start with the previous frame's second texture added to everything it draws.
+static void resetSecondUnit()
+{
+    if (!glActiveTextureARB)
+        return;
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_GEN_Q);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
 void zintResetState(const float* background)
 {
     glFrontFace(GL_CCW);
@@ -70,6 +87,7 @@ void zintResetState(const float* background)
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     disableAll(resetDisabled, sizeof resetDisabled / sizeof resetDisabled[0]);
+    resetSecondUnit();
     glShadeModel(GL_SMOOTH);
     glEnable(GL_NORMALIZE);
     glEnable(GL_ALPHA_TEST);

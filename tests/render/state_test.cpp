@@ -225,6 +225,21 @@ TEST_F(GLState, RenderModeFollowsTheFlagWord)
     glDisable(GL_STENCIL_TEST);
 }
 
+TEST_F(GLState, ResetLeavesNoSecondTextureFromTheFrameBefore)
+{
+    // A pair binding as the arena leaves it: a green texture added on unit 1.
+    const Texture white = makeTexture(1, 1, {{255, 255, 255, 255}}, TEX_NOMIPMAP);
+    const Texture green = makeTexture(1, 1, {{0, 200, 0, 255}}, TEX_NOMIPMAP);
+    zintTextureBindPair(&white, 0, &green, 0, RENDER_ADD);
+    zintResetState(black);
+    zintOrthoCamera(0);
+    glColor4f(0.5f, 0.0f, 0.0f, 1.0f);
+    fillViewport();
+    EXPECT_EQ(readPixel(320, 240), (Pixel{128, 0, 0, 255}));
+    GLuint names[2] = {white.id, green.id};
+    glDeleteTextures(2, names);
+}
+
 TEST_F(GLState, AdditiveModeAddsOnScreen)
 {
     zintResetState(black);
