@@ -1,6 +1,6 @@
 // The whole production on a real GL context with every asset loaded as the production loads
-// it: sampled frames across every timeline window drawn from their plans, each ending with no
-// GL error and the scratch arena back where it was, and pictures of a few moments to look at.
+// it: one frame per beat across every timeline window, drawn from its plan, each ending with
+// no GL error and the scratch arena back where it was, and pictures of a few moments.
 #include "app/arena.h"
 #include "direction/execute.h"
 #include "direction/loader.h"
@@ -17,10 +17,10 @@ TEST_F(Execute, SampledProductionDrawsWithoutGLErrorOrArenaLeak)
     zintLoadAll();
     loadingDone = 1;
     static FramePlan plan;
-    // Every quarter pattern, offset so the samples fall inside beats as well as on them: 165
-    // frames reach every window of the schedule without the cost of drawing each beat.
-    for (int i = 0; i <= 41 * 4; i++) {
-        const float t = float(i) / 4.0f + (i % 3) * 0.0390625f;
+    // Every beat from 0 to 41 patterns: 657 frames reach every window and every beat rule of
+    // the schedule.
+    for (int i = 0; i <= 41 * 16; i++) {
+        const float t = float(i) / 16.0f;
         const size_t mark = tempmallocAvailable();
         demoPlanFrame(t, &plan);
         demoExecutePlan(&plan);
