@@ -4,13 +4,12 @@
 // read back to system memory.
 #include "compose/glow.h"
 
+#include "app/extensions.h"
 #include "app/settings.h"
 #include "compose/layers.h"
 #include "direction/loading.h"
 #include "render/camera.h"
 #include "render/state.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -175,16 +174,50 @@ void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colou
     buildChain(chain, square, spread, colour, zoomTap);
 }
 
+// The composite takes the levels two at a time, the second added by the texture combiner:
+// half the full-letterbox passes, which is what the software rasterizer pays for. Both sums
+// saturate, so sat(dst + sat(a + b)) equals sat(sat(dst + a) + b) for eight-bit levels.
 void zintGlowComposite(const BlurChain* chain, uint32_t flags)
 {
     zintPushState();
     zintResetState(black);
     zintOrthoCamera(flags);
-    for (int i = 0; i < chain->count; i++) {
-        zintTextureBind(&chain->levels[i], TEX_CLAMP);
+    // The state push keeps the first unit's texture matrix only.
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    const float z = nearPlane + 0.001f;
+    for (int i = 0; i < chain->count; i += 2) {
+        const bool pair = i + 1 < chain->count;
+        if (pair) {
+            zintTextureBindPair(&chain->levels[i], TEX_CLAMP, &chain->levels[i + 1], TEX_CLAMP,
+                                RENDER_ADD);
+            // Every level shares one scale, so the second unit reads the same place.
+            glActiveTextureARB(GL_TEXTURE1_ARB);
+            glMatrixMode(GL_TEXTURE);
+            glLoadIdentity();
+            glScalef(chain->levels[i].scaleU, chain->levels[i].scaleV, 1.0f);
+            glMatrixMode(GL_MODELVIEW);
+            glActiveTextureARB(GL_TEXTURE0_ARB);
+        } else {
+            zintTextureBind(&chain->levels[i], TEX_CLAMP);
+        }
         zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        zintViewportQuad(wholeTarget);
+        glBegin(GL_POLYGON);
+        for (int c = 0; c < 4; c++) {
+            glMultiTexCoord2fARB(GL_TEXTURE0_ARB, wholeTarget[c][0], wholeTarget[c][1]);
+            glMultiTexCoord2fARB(GL_TEXTURE1_ARB, wholeTarget[c][0], wholeTarget[c][1]);
+            glVertex3f(quadCorners[c][0], quadCorners[c][1], z);
+        }
+        glEnd();
     }
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
     zintPopState();
 }

@@ -1,8 +1,10 @@
 // Screen targets, captures, the ring and zoom glows and their composite, read back from the
 // chain's textures and from a 640 x 480 window, whose capture area is the lower-left 512 x 256
 // pixels and whose letterbox is (0, 60, 640, 360).
+#include "app/extensions.h"
 #include "app/settings.h"
 #include "compose/glow.h"
+#include "compose/layers.h"
 #include "direction/loading.h"
 #include "render/camera.h"
 #include "render/state.h"
@@ -334,4 +336,45 @@ TEST_F(Glow, PicturesOfBothGlowsAtAFewColours)
             EXPECT_GT(brightest(readRegion(0, 60, 640, 360)), 200) << g.name << " " << c.name;
         }
     }
+}
+
+// The composite's reference: every level its own additive pass, as the levels are defined.
+static std::vector<Pixel> compositeLevelByLevel(const BlurChain* chain)
+{
+    zintResetState(black);
+    for (int i = 0; i < chain->count; i++)
+        zintScreenQuad(&chain->levels[i], 1.0f, RENDER_ADD | TEX_CLAMP);
+    return readRegion(0, 0, 640, 480);
+}
+
+TEST_F(Glow, CompositeMatchesLevelByLevelSumAndLeavesTheSecondUnitAsFound)
+{
+    BlurChain* chain = zintBlurChain();
+    const int full = chain->count;
+    // Odd and even level counts: the levels go in pairs, an odd one last on its own.
+    for (int count : {full, full - 1, 1}) {
+        paintTestCard();
+        zintRingGlow(chain, 0, 2.0f, white);
+        chain->count = count;
+        const std::vector<Pixel> expected = compositeLevelByLevel(chain);
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(3.0f, 3.0f, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        zintGlowComposite(chain, 0);
+        EXPECT_TRUE(readRegion(0, 0, 640, 480) == expected) << count << " levels";
+        glActiveTextureARB(GL_TEXTURE1_ARB);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << count << " levels";
+        float matrix[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+        EXPECT_EQ(matrix[0], 3.0f) << count << " levels";
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+        EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
+    chain->count = full;
 }
