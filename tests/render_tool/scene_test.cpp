@@ -1,5 +1,5 @@
 // --scene: one scene function drawn alone through the executor, checked from outside on the
-// pictures it writes and on the arguments it refuses.
+// pictures it writes (its refusals are rows of the bad-argument table of render_tool_test.cpp).
 #include "tool_run.h"
 
 #include <string>
@@ -12,19 +12,19 @@ static double meanLevel(const Picture& picture)
     return picture.rgb.empty() ? 0.0 : sum / double(picture.rgb.size());
 }
 
-// Every scene function the executor knows, each at a time and with arguments where it shows
-// something: a mix-up in the dispatch or a dropped argument leaves a black or wrong-size file.
-TEST_F(RenderTool, EachSceneAloneDrawsTheCaptureArea)
+// One scene function of each argument shape (three numbers and a flag, a number and a mode,
+// a strength alone), each at a time where it shows something: a mix-up in the plan or a
+// dropped argument leaves a black or wrong-size file.
+TEST_F(RenderTool, SceneAloneDrawsTheCaptureArea)
 {
     const struct {
         const char* scene;
         const char* args;
         const char* time;
     } cases[] = {
-        {"sceneZoomRecord", "1,1,1", "0.3"},  {"sceneTunnel", "1", "0.3"},
-        {"sceneObjectFlash", "1", "0.3"},     {"sceneStrobeText", "1", "0.3"},
-        {"sceneFaceText", "1", "0.3"},        {"sceneGrowthCloud", "1", "0.3"},
-        {"sceneArenaWords", "1", "0.3"},      {"sceneNameTunnel", "1,0", "0.3"},
+        {"sceneZoomRecord", "1,1,1", "0.3"},
+        {"sceneNameTunnel", "1,0", "0.3"},
+        {"sceneFaceText", "1", "0.3"},
     };
     for (const auto& c : cases) {
         ToolRun run = runTool(work, std::string("--scene ") + c.scene + " --args " + c.args +
@@ -58,35 +58,11 @@ TEST_F(RenderTool, SceneTimeArgumentsAndPostStageShowInThePictures)
     ASSERT_EQ(unlit.width, 512);
     EXPECT_TRUE(early.rgb != later.rgb) << "the scene time did not reach the scene";
     EXPECT_LT(meanLevel(unlit), meanLevel(early)) << "the intensity did not reach the scene";
-    EXPECT_EQ(glowing.width, 640);
-    EXPECT_EQ(glowing.height, 480);
+    ASSERT_EQ(glowing.width, 640);
+    ASSERT_EQ(glowing.height, 480);
+    // The composite fills the letterbox; the bands above and below stay black.
+    Picture band;
+    band.rgb.assign(glowing.rgb.begin(), glowing.rgb.begin() + 60 * 640 * 3);
+    EXPECT_EQ(meanLevel(band), 0.0);
     EXPECT_GT(meanLevel(glowing), 2.0);
-}
-
-TEST_F(RenderTool, BadSceneNamesAndArgumentsExitTwoNamingTheArgument)
-{
-    const struct {
-        const char* args;
-        const char* named;
-    } cases[] = {
-        {"--scene sceneBogus --args 1 --frames 0 --out o", "--scene"},
-        // The executor draws the grain too, but it is no scene function.
-        {"--scene grainOverlay --args 1 --frames 0 --out o", "--scene"},
-        {"--scene sceneTunnel --frames 0 --out o", "--args"},
-        {"--scene sceneTunnel --args 1,2 --frames 0 --out o", "--args"},
-        {"--scene sceneZoomRecord --args 1,1 --frames 0 --out o", "--args"},
-        {"--scene sceneNameTunnel --args 1,0.5 --frames 0 --out o", "--args"},
-        {"--scene sceneTunnel --args 1,x --frames 0 --out o", "--args"},
-        {"--args 1 --frames 0 --out o", "--args"},
-        {"--post --frames 0 --out o", "--post"},
-        {"--scene sceneTunnel --args 1 --frames 0", "--out"},
-        {"--scene sceneTunnel --args 1 --out o", "--frames"},
-        {"--scene sceneTunnel --args 1 --sheet s.png", "one at a time"},
-    };
-    for (const auto& c : cases) {
-        ToolRun run = runTool(work, c.args, false);
-        EXPECT_EQ(run.status, 2) << c.args;
-        EXPECT_NE(run.err.find(c.named), std::string::npos) << c.args << "\n" << run.err;
-        EXPECT_NE(run.err.find("usage: grobulant-render"), std::string::npos) << c.args;
-    }
 }
