@@ -66,3 +66,19 @@ TEST_F(RenderTool, SceneTimeArgumentsAndPostStageShowInThePictures)
     EXPECT_EQ(meanLevel(band), 0.0);
     EXPECT_GT(meanLevel(glowing), 2.0);
 }
+
+// The growth cloud's sprites follow the music's level: drawn alone at a loud moment of its
+// stretch, it must show them over its flat background, which it would not with the
+// soundtrack left silent.
+TEST_F(RenderTool, SceneAloneHearsTheSoundtrackAtItsTime)
+{
+    ToolRun run = runTool(work, "--scene sceneGrowthCloud --args 1 --frames 12.3 --out cloud", false);
+    ASSERT_EQ(run.status, 0) << run.err;
+    Picture picture = readPng(work + "/cloud/sceneGrowthCloud-t12.300.png");
+    ASSERT_EQ(picture.width, 512);
+    size_t differing = 0;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3)
+        differing += picture.rgb[i] != picture.rgb[0] || picture.rgb[i + 1] != picture.rgb[1] ||
+                     picture.rgb[i + 2] != picture.rgb[2];
+    EXPECT_GT(differing, picture.rgb.size() / 3 / 20) << "only the flat background was drawn";
+}

@@ -11,6 +11,7 @@
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
 #include "render/state.h"
+#include "sound/music.h"
 
 #include <cmath>
 #include <cstring>
@@ -109,6 +110,11 @@ void renderScene(const RenderOptions& options)
         // Whatever the last frame left is gone, as after the production's black frame: a scene
         // that does not clear (sceneZoomRecord with clearFirst 0) draws over black.
         zintResetState(black);
+        // The soundtrack stands at demo time T, as the timeline leaves it, so a scene that
+        // follows the music (the growth cloud's level) hears that moment, not silence.
+        zintMusicSeek(t);
+        zintMusicTime();
+        zintMusicAnalyse();
         demoExecutePlan(&plan);
         char path[4096];
         snprintf(path, sizeof path, "%s/%s-t%.3f.png", options.outDir,
