@@ -171,6 +171,8 @@ TEST_F(RenderTool, HelpListsEveryOption)
     ToolRun run = runTool(work, "--help", false);
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--size", "--fsaa", "--frames", "--out", "--video", "--fps",
-                               "--from", "--to", "--sheet", "--step", "--cols", "--bench"})
+                               "--from", "--to", "--sheet", "--step", "--cols", "--bench", "--trace",
+                               "--scene", "--args", "--post", "sceneZoomRecord",
+                               "sceneNameTunnel"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }

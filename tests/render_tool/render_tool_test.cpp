@@ -58,6 +58,19 @@ TEST_F(RenderTool, BadArgumentsExitTwoNamingTheArgument)
         {"--out o", "--frames"},
         {"--frames 1 --out o --bogus", "--bogus"},
         {"", "--frames"},
+        {"--scene sceneBogus --args 1 --frames 0 --out o", "--scene"},
+        // The executor draws the grain too, but it is no scene function.
+        {"--scene grainOverlay --args 1 --frames 0 --out o", "--scene"},
+        {"--scene sceneTunnel --frames 0 --out o", "--args"},
+        {"--scene sceneTunnel --args 1,2 --frames 0 --out o", "--args"},
+        {"--scene sceneZoomRecord --args 1,1 --frames 0 --out o", "--args"},
+        {"--scene sceneNameTunnel --args 1,0.5 --frames 0 --out o", "--args"},
+        {"--scene sceneTunnel --args 1,x --frames 0 --out o", "--args"},
+        {"--args 1 --frames 0 --out o", "--args"},
+        {"--post --frames 0 --out o", "--post"},
+        {"--scene sceneTunnel --args 1 --frames 0", "--out"},
+        {"--scene sceneTunnel --args 1 --out o", "--frames"},
+        {"--scene sceneTunnel --args 1 --sheet s.png", "one at a time"},
     };
     for (const Case& c : cases) {
         ToolRun run = runTool(work, c.args, false);

@@ -7,6 +7,7 @@
 #include "frame.h"
 #include "options.h"
 #include "progress.h"
+#include "scene.h"
 #include "sheet.h"
 #include "snapshot.h"
 #include "video.h"
@@ -100,6 +101,10 @@ int main(int argc, char** argv)
         renderSheet(options);
     else if (options.bench)
         renderBench(options, hasDisplay());
+    else if (options.sceneFunction >= 0) {
+        makeOutputFolder(options.outDir);
+        renderScene(options);
+    }
     else
         renderFrames(options);
 

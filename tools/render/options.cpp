@@ -2,6 +2,8 @@
 // that takes its value, so a new way of rendering is a new row and a new mode check.
 #include "options.h"
 
+#include "scene.h"
+
 #include "app/dialog.h"
 #include "app/settings.h"
 
@@ -13,7 +15,8 @@
 static const char* const usageLine =
     "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] "
     "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
-    "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,...)";
+    "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
+    "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
 
 // What --help adds below the usage line.
 static const char* const helpText =
@@ -36,7 +39,14 @@ static const char* const helpText =
     "  --bench           frame times of every timeline window, VSync off, as a table\n"
     "  --trace T1,...    the calls the timeline makes at each demo time, one JSON line each on\n"
     "                    stdout; no window, no picture\n"
-    "Progress goes to stderr on runs longer than a few seconds. Errors exit 1, bad arguments 2.";
+    "  --scene NAME      one scene function alone, called as NAME(T, A, B, ...) at each --frames\n"
+    "                    scene time T, one PNG of the capture area as the scene drew it per T,\n"
+    "                    into --out DIR as NAME-tT.png\n"
+    "  --args A,B,...    the scene's arguments after its time\n"
+    "  --post            the scene through the timeline's post stage at demo time T (capture,\n"
+    "                    warp, glow, composite): a PNG of the whole window\n"
+    "Progress goes to stderr on runs longer than a few seconds. Errors exit 1, bad arguments 2.\n"
+    "The scene functions and their arguments:";
 
 // Each returns null when it took the value, else what is wrong with it.
 typedef const char* (*TakeOption)(RenderOptions* options, const char* value);
@@ -58,21 +68,31 @@ static const char* takeFsaa(RenderOptions*, const char*)
     return nullptr;
 }
 
-// Demo times in patterns, as the timeline counts them; the clock starts at 0.
-static const char* takeTimes(std::vector<float>* times, const char* value)
+// Finite numbers separated by commas (none below 0 when nonNegative) into numbers; 0 when
+// value is anything else.
+static int takeNumbers(std::vector<float>* numbers, const char* value, int nonNegative)
 {
-    times->clear();
+    numbers->clear();
     const char* at = value;
     for (;;) {
         char* end = nullptr;
-        float t = strtof(at, &end);
-        if (end == at || (*end != ',' && *end != 0) || !std::isfinite(t) || t < 0.0f)
-            return "wants demo times of 0 or more, in patterns, separated by commas";
-        times->push_back(t);
+        float x = strtof(at, &end);
+        if (end == at || (*end != ',' && *end != 0) || !std::isfinite(x) ||
+            (nonNegative && x < 0.0f))
+            return 0;
+        numbers->push_back(x);
         if (*end == 0)
-            return nullptr;
+            return 1;
         at = end + 1;
     }
+}
+
+// Demo times in patterns, as the timeline counts them; the clock starts at 0.
+static const char* takeTimes(std::vector<float>* times, const char* value)
+{
+    return takeNumbers(times, value, 1)
+               ? nullptr
+               : "wants demo times of 0 or more, in patterns, separated by commas";
 }
 
 static const char* takeFrames(RenderOptions* options, const char* value)
@@ -166,6 +186,25 @@ static const char* takeBench(RenderOptions* options, const char*)
     return nullptr;
 }
 
+static const char* takeScene(RenderOptions* options, const char* value)
+{
+    options->sceneFunction = renderSceneFunction(value);
+    return options->sceneFunction < 0 ? "is not a scene function (--help lists them)" : nullptr;
+}
+
+static const char* takeArgs(RenderOptions* options, const char* value)
+{
+    options->hasSceneArgs = 1;
+    return takeNumbers(&options->sceneArgs, value, 0) ? nullptr
+                                                      : "wants numbers separated by commas";
+}
+
+static const char* takePost(RenderOptions* options, const char*)
+{
+    options->post = 1;
+    return nullptr;
+}
+
 static const struct {
     const char* name;
     int takesValue;
@@ -184,6 +223,9 @@ static const struct {
     {"--step", 1, takeStep},
     {"--cols", 1, takeCols},
     {"--bench", 0, takeBench},
+    {"--scene", 1, takeScene},
+    {"--args", 1, takeArgs},
+    {"--post", 0, takePost},
 };
 
 // value is what was given with the argument, empty for none.
@@ -198,10 +240,13 @@ static int refuse(const char* argument, const char* value, const char* problem)
 // the refusal.
 static int renderCheckModes(const RenderOptions* options)
 {
+    // --scene draws at the --frames times, so the two make one way of rendering.
     int modes = !options->frameTimes.empty() + !!options->videoFile + !!options->sheetFile +
-                options->bench;
+                options->bench + (options->sceneFunction >= 0 && options->frameTimes.empty());
     if (modes > 1)
-        return refuse("--frames, --video, --sheet and --bench", "", "go one at a time");
+        return refuse("--frames, --video, --sheet, --bench and --scene", "", "go one at a time");
+    if ((options->hasSceneArgs || options->post) && options->sceneFunction < 0)
+        return refuse(options->post ? "--post" : "--args", "", "goes only with --scene");
     if (options->videoFile && !options->fps)
         return refuse("--fps", "", "is missing: --video needs a frame rate");
     if (options->to >= 0.0f && options->to <= options->from)
@@ -222,6 +267,7 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
             printf("%s\n%s\n", usageLine, helpText);
+            renderSceneList(stdout);
             return 0;
         }
         int known = 0;
@@ -251,6 +297,11 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
         return refused;
     if (options->videoFile || options->sheetFile || options->bench)
         return RENDER_RUN;
+    if (options->sceneFunction >= 0) {
+        if (const char* problem =
+                renderSceneArgsProblem(options->sceneFunction, options->sceneArgs))
+            return refuse("--args", "", problem);
+    }
     if (options->frameTimes.empty())
         return refuse("--frames", "", "is missing: nothing to render (nor --video, --sheet, --bench)");
     if (!options->outDir)

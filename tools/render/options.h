@@ -15,6 +15,10 @@ struct RenderOptions {
     float step = 0.0f;               // --step, patterns between sheet or bench frames; 0: default
     int cols = 8;                    // --cols, thumbnails per row of the sheet
     int bench = 0;                   // --bench
+    int sceneFunction = -1;          // --scene, the plan's function number; -1: none
+    std::vector<float> sceneArgs;    // --args, the scene's arguments after its time
+    int hasSceneArgs = 0;            // whether --args was given
+    int post = 0;                    // --post, the scene through the timeline's post stage
 };
 
 // What renderParseArguments returns when the arguments make a run.
