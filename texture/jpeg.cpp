@@ -45,10 +45,19 @@ struct JpegDecode {
     jpeg_decompress_struct cinfo;
     JpegError err;
     FILE* file;
+    bool stored;           // RGBX rows into the corner of a power-of-two buffer, else tight RGB
     unsigned char* pixels; // the result; freed by the caller when the decode fails
     int width, height;
+    int storedWidth, storedHeight;
     char reason[JMSG_LENGTH_MAX + 128];
 };
+
+// The power-of-two side a picture side is stored in. zintNextPow2 answers 0 for 1, which
+// would make a one-pixel-wide picture an empty buffer written past its end.
+static int storedSide(int side)
+{
+    return side < 2 ? 1 : zintNextPow2(side);
+}
 
 static void jpegErrorExit(j_common_ptr cinfo)
 {
@@ -84,23 +93,41 @@ static bool decodeSteps(JpegDecode* d)
                  (unsigned)cinfo->image_width, (unsigned)cinfo->image_height, maxJpegSide);
         return false;
     }
-    cinfo->out_color_space = JCS_RGB;
+    // libjpeg-turbo's RGBX output runs the same colour conversion as RGB, only with a fourth
+    // byte per pixel, so a texture is decoded straight into its buffer.
+    cinfo->out_color_space = d->stored ? JCS_EXT_RGBX : JCS_RGB;
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3) {
+    const int components = d->stored ? 4 : 3;
+    if (cinfo->output_components != components) {
         snprintf(d->reason, sizeof d->reason, "decodes to %d components instead of RGB",
                  cinfo->output_components);
         return false;
     }
-    const size_t rowBytes = (size_t)cinfo->output_width * 3;
-    d->pixels = (unsigned char*)malloc(rowBytes * cinfo->output_height);
+    const int width = (int)cinfo->output_width, height = (int)cinfo->output_height;
+    d->storedWidth = d->stored ? storedSide(width) : width;
+    d->storedHeight = d->stored ? storedSide(height) : height;
+    const size_t rowBytes = (size_t)d->storedWidth * components;
+    const size_t bytes = rowBytes * d->storedHeight;
+    d->pixels = (unsigned char*)malloc(bytes);
     if (!d->pixels) {
         snprintf(d->reason, sizeof d->reason, "does not fit in memory");
         return false;
     }
+    // Opaque white outside the picture.
+    if (d->stored) {
+        for (int y = 0; y < height; y++)
+            memset(d->pixels + rowBytes * y + (size_t)width * 4, 255, rowBytes - (size_t)width * 4);
+        memset(d->pixels + rowBytes * height, 255, bytes - rowBytes * height);
+    }
+    // Several rows a call: libjpeg then upsamples into them without its one-row spare buffer.
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = d->pixels + rowBytes * cinfo->output_scanline;
+        JSAMPROW rows[16];
+        const int first = (int)cinfo->output_scanline;
+        const int count = height - first < 16 ? height - first : 16;
+        for (int i = 0; i < count; i++)
+            rows[i] = d->pixels + rowBytes * (first + i);
         // A stdio source never suspends; a short read could only mean a stuck decoder.
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1) {
+        if (jpeg_read_scanlines(cinfo, rows, count) == 0) {
             snprintf(d->reason, sizeof d->reason, "ends before its last row");
             return false;
         }
@@ -124,10 +151,14 @@ static bool decodeGuarded(JpegDecode* d)
     return decodeSteps(d);
 }
 
-unsigned char* zintLoadJpeg(const char* path, int* width, int* height)
+// Decodes path as RGB rows, or with stored as RGBX rows into the corner of a power-of-two
+// buffer of storedWidth x storedHeight (may be null when not stored).
+static unsigned char* decodeFile(const char* path, bool stored, int* width, int* height,
+                                 int* storedWidth, int* storedHeight)
 {
     JpegDecode d;
     memset(&d, 0, sizeof d);
+    d.stored = stored;
     d.file = fopen(path, "rb");
     if (!d.file)
         fatalAbout(path, "not found");
@@ -143,26 +174,44 @@ unsigned char* zintLoadJpeg(const char* path, int* width, int* height)
     }
     *width = d.width;
     *height = d.height;
+    if (storedWidth) {
+        *storedWidth = d.storedWidth;
+        *storedHeight = d.storedHeight;
+    }
     return d.pixels;
 }
 
+unsigned char* zintLoadJpeg(const char* path, int* width, int* height)
+{
+    return decodeFile(path, false, width, height, nullptr, nullptr);
+}
+
 // ---- RGBA images and texture buffers ---------------------------------------------------------
+
+// Ends the run unless the alpha image (if any) has the colour image's size; both buffers
+// are freed first.
+static void refuseOtherSizedAlpha(const char* path, const char* alphaPath, unsigned char* alpha,
+                                  int alphaWidth, int alphaHeight, unsigned char* colour, int w,
+                                  int h)
+{
+    if (!alpha || (alphaWidth == w && alphaHeight == h))
+        return;
+    char what[1280];
+    snprintf(what, sizeof what,
+             "is %dx%d but its colour image %s is %dx%d; an alpha image must have the size "
+             "of its colour image",
+             alphaWidth, alphaHeight, path, w, h);
+    free(alpha);
+    free(colour);
+    fatalAbout(alphaPath, what);
+}
 
 unsigned char* zintLoadJpegRgba(const char* path, const char* alphaPath, int* width, int* height)
 {
     int alphaWidth = 0, alphaHeight = 0, w, h;
     unsigned char* alpha = alphaPath ? zintLoadJpeg(alphaPath, &alphaWidth, &alphaHeight) : nullptr;
     unsigned char* rgb = zintLoadJpeg(path, &w, &h);
-    if (alpha && (alphaWidth != w || alphaHeight != h)) {
-        char what[1280];
-        snprintf(what, sizeof what,
-                 "is %dx%d but its colour image %s is %dx%d; an alpha image must have the size "
-                 "of its colour image",
-                 alphaWidth, alphaHeight, path, w, h);
-        free(alpha);
-        free(rgb);
-        fatalAbout(alphaPath, what);
-    }
+    refuseOtherSizedAlpha(path, alphaPath, alpha, alphaWidth, alphaHeight, rgb, w, h);
     const size_t count = (size_t)w * h;
     unsigned char* rgba = zintPictureAlloc(count * 4, path);
     for (size_t i = 0; i < count; i++) {
@@ -178,31 +227,27 @@ unsigned char* zintLoadJpegRgba(const char* path, const char* alphaPath, int* wi
     return rgba;
 }
 
-// The power-of-two side a picture side is stored in. zintNextPow2 answers 0 for 1, which
-// would make a one-pixel-wide picture an empty buffer written past its end.
-static int storedSide(int side)
-{
-    return side < 2 ? 1 : zintNextPow2(side);
-}
-
 unsigned char* zintLoadTexturePixels(const char* path, const char* alphaPath, bool invert,
                                      int* width, int* height, int* storedWidth,
                                      int* storedHeight)
 {
-    int w, h;
-    unsigned char* image = zintLoadJpegRgba(path, alphaPath, &w, &h);
-    const int sw = storedSide(w), sh = storedSide(h);
-    unsigned char* pixels = zintPictureAlloc((size_t)sw * sh * 4, path);
-    // Opaque white outside the picture.
-    memset(pixels, 255, (size_t)sw * sh * 4);
+    int alphaWidth = 0, alphaHeight = 0, w, h, sw, sh;
+    unsigned char* alpha = alphaPath ? zintLoadJpeg(alphaPath, &alphaWidth, &alphaHeight) : nullptr;
+    unsigned char* pixels = decodeFile(path, true, &w, &h, &sw, &sh);
+    refuseOtherSizedAlpha(path, alphaPath, alpha, alphaWidth, alphaHeight, pixels, w, h);
+    // The fourth byte becomes the alpha image's red (0 without one); the white outside stays.
     const unsigned char flip = invert ? 255 : 0;
     for (int y = 0; y < h; y++) {
-        const unsigned char* from = image + (size_t)y * w * 4;
-        unsigned char* to = pixels + (size_t)y * sw * 4;
-        for (int i = 0; i < w * 4; i++)
-            to[i] = from[i] ^ flip; // 255 - v is v with every bit flipped
+        unsigned char* row = pixels + (size_t)y * sw * 4;
+        const unsigned char* alphaRow = alpha ? alpha + (size_t)y * w * 3 : nullptr;
+        for (int x = 0; x < w; x++) {
+            row[4 * x + 3] = alphaRow ? alphaRow[3 * x] : 0;
+            if (flip)
+                for (int c = 0; c < 4; c++)
+                    row[4 * x + c] ^= flip; // 255 - v is v with every bit flipped
+        }
     }
-    free(image);
+    free(alpha);
     *width = w;
     *height = h;
     *storedWidth = sw;
