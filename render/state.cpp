@@ -116,18 +116,23 @@ void zintBeginFrame(const float* background)
     if (background == black)
         return;
     zintPushState();
+    // Added onto the cleared black, so the letterbox takes exactly the background colour.
+    zintAddToLetterbox(background);
+    zintPopState();
+}
+
+void zintAddToLetterbox(const float* colour)
+{
     zintOrthoCamera(0);
     glDisable(GL_FOG);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
-    // Added onto the cleared black, so the letterbox takes exactly the background colour.
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(background[0], background[1], background[2], background[3]);
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
     zintScreenSquare();
-    zintPopState();
 }
 
 void zintScreenSquare()

@@ -36,6 +36,9 @@ void zintBeginFrame(const float* background);
 // The -1..1 square (clockwise from the top left) just inside the near plane: fills the
 // viewport under zintOrthoCamera with the current colour and state.
 void zintScreenSquare();
+// Adds colour over the letterbox under the ortho camera (fog, texturing, culling, depth test
+// and lighting off, blending ONE, ONE); the state is left so, for the caller to restore.
+void zintAddToLetterbox(const float* colour);
 // Saves the attribute groups drawing code changes, the texture and modelview matrices.
 void zintPushState();
 // Restores what zintPushState saved; GL_MODELVIEW stays the matrix mode.

@@ -1,7 +1,6 @@
 // Beat-locked levels, flashes and fills shared by the scenes. They hold no state.
 #include "scenes/helpers.h"
 
-#include "render/camera.h"
 #include "render/numeric.h"
 #include "render/state.h"
 
@@ -29,16 +28,8 @@ float zintFlashLevel(float a, float b, float c, float d)
 // Adds the grey level over the letterbox; the state is left as set, for the caller to reset.
 static void flashAt(float level)
 {
-    zintOrthoCamera(0);
-    glDisable(GL_FOG);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glColor4f(level, level, level, 1.0f);
-    zintScreenSquare();
+    const float grey[4] = {level, level, level, 1.0f};
+    zintAddToLetterbox(grey);
 }
 
 void zintFlash(float a, float b, float c, float d)
