@@ -5,6 +5,7 @@
 // error handler, in megapixels per second. Both comparisons check the bytes.
 // Usage: bench-blur_atlas [atlas-source.jpg [alpha.jpg [decode.jpg]]]; the defaults are the
 // generated pictures in the build's data/ (face_c.jpg with face_a.jpg, and a 512 x 512 one).
+#include "bench/compare.h"
 #include "texture/blur_atlas.h"
 #include "texture/bokeh.h"
 #include "texture/jpeg.h"
@@ -162,12 +163,6 @@ static void fastestInTurns(int rounds, Ours ours, Reference reference, double* o
     }
 }
 
-static void compareLine(const char* what, double ours, double reference, bool identical)
-{
-    printf("compare: %s: ours %.2f ms, reference %.2f ms, %.2fx, %s\n", what, ours * 1e3,
-           reference * 1e3, reference / ours, identical ? "identical" : "DIFFERENT");
-}
-
 int main(int argc, char** argv)
 {
     const std::string data = std::string(GROBULANT_BUILD_DIR) + "/data/";
@@ -197,7 +192,7 @@ int main(int argc, char** argv)
            alphaPath.c_str(), 2 * w, 2 * h);
     char what[256];
     snprintf(what, sizeof what, "blur atlas pixels %dx%d", w, h);
-    compareLine(what, oursTime, referenceTime, ours == reference);
+    printCompare(what, oursTime, referenceTime, ours == reference);
     free(picture);
 
     // Decoding.
@@ -223,6 +218,6 @@ int main(int argc, char** argv)
     printf("jpeg decode of %s (%dx%d): ours %.1f megapixels/s, reference %.1f megapixels/s\n",
            decodePath.c_str(), dw, dh, megapixels / decodeTime, megapixels / plainTime);
     snprintf(what, sizeof what, "jpeg decode %dx%d", dw, dh);
-    compareLine(what, decodeTime, plainTime, same);
+    printCompare(what, decodeTime, plainTime, same);
     return 0;
 }

@@ -5,6 +5,7 @@
 // same picture; every level is compared byte for byte.
 // Usage: bench-mipmaps [repetitions]   (default 15; the fastest run of each counts)
 #include "app/arena.h"
+#include "bench/compare.h"
 #include "render/numeric.h"
 #include "texture/mipmap.h"
 
@@ -139,8 +140,8 @@ int main(int argc, char** argv)
     printf("ours      %8.2f ms\n", oursBest * 1e3);
     printf("reference %8.2f ms\n", referenceBest * 1e3);
     printf("bytes compared: %zu, differing: %zu\n", ours.size(), differing);
-    printf("compare: mip chain %dx%d: ours %.2f ms, reference %.2f ms, %.1fx, %s\n", side, side,
-           oursBest * 1e3, referenceBest * 1e3, referenceBest / oursBest,
-           identical && ours.size() == reference.size() ? "identical" : "DIFFERENT");
+    char what[32];
+    snprintf(what, sizeof what, "mip chain %dx%d", side, side);
+    printCompare(what, oursBest, referenceBest, identical && ours.size() == reference.size());
     return identical ? 0 : 1;
 }

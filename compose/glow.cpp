@@ -183,11 +183,7 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
     zintResetState(black);
     zintOrthoCamera(flags);
     // The state push keeps the first unit's texture matrix only.
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
+    zintPushSecondUnitMatrix();
     const float z = nearPlane + 0.001f;
     for (int i = 0; i < chain->count; i += 2) {
         const bool pair = i + 1 < chain->count;
@@ -214,10 +210,6 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
         }
         glEnd();
     }
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
+    zintPopSecondUnitMatrix();
     zintPopState();
 }

@@ -136,11 +136,7 @@ static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int qu
     if (blur) {
         // The tinted binding resets unit 1's texture matrix, which zintPushState (active unit
         // only) does not save.
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glMatrixMode(GL_TEXTURE);
-        glPushMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        zintPushSecondUnitMatrix();
         zintTextureBindTinted(call->texture, call->renderFlags);
     } else {
         zintTextureBind(call->texture, call->renderFlags);
@@ -165,11 +161,7 @@ static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int qu
     glPopClientAttrib();
 
     if (blur) {
-        glActiveTextureARB(GL_TEXTURE1_ARB);
-        glMatrixMode(GL_TEXTURE);
-        glPopMatrix();
-        glMatrixMode(GL_MODELVIEW);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        zintPopSecondUnitMatrix();
     }
     zintPopState();
 }

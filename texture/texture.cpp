@@ -188,3 +188,23 @@ void zintTextureBindPair(const Texture* tex0, uint32_t extra0, const Texture* te
     glActiveTextureARB(GL_TEXTURE0_ARB);
     scaleTextureMatrix(tex0->scaleU, tex0->scaleV, tex0->scaleW);
 }
+
+// Runs one texture-matrix stack operation on unit 1.
+static void secondUnitMatrix(void (*operation)())
+{
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glMatrixMode(GL_TEXTURE);
+    operation();
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+void zintPushSecondUnitMatrix()
+{
+    secondUnitMatrix(glPushMatrix);
+}
+
+void zintPopSecondUnitMatrix()
+{
+    secondUnitMatrix(glPopMatrix);
+}

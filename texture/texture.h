@@ -39,6 +39,10 @@ void zintTextureParams(uint32_t flags);
 // texture, then every smaller level down to 1 x 1, filtered on the CPU. pixels is
 // overwritten: on return it holds the 1 x 1 level. Sides are powers of two.
 void zintTextureUploadMipmaps(int width, int height, uint8_t* pixels);
+// Saves / restores unit 1's texture matrix, which the pair and tinted bindings change and
+// zintPushState (active unit only) does not save. Leaves unit 0 active.
+void zintPushSecondUnitMatrix();
+void zintPopSecondUnitMatrix();
 // tex on unit 0, modulated by the vertex colour; unit 1 off; texture matrix scaled by the
 // record's scales.
 void zintTextureBind(const Texture* tex, uint32_t extraFlags);
