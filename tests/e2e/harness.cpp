@@ -389,7 +389,7 @@ std::vector<float> clockReadings(const TestRun& run)
     return readings;
 }
 
-float waitForClock(TestRun* run, bool (*condition)(float), double seconds)
+float waitForClock(TestRun* run, const std::function<bool(float)>& condition, double seconds)
 {
     double deadline = now() + seconds;
     do {
@@ -399,4 +399,15 @@ float waitForClock(TestRun* run, bool (*condition)(float), double seconds)
         pause(0.05);
     } while (now() < deadline);
     return -1.0f;
+}
+
+std::vector<float> waitForClockLines(TestRun* run, size_t count, double seconds)
+{
+    double deadline = now() + seconds;
+    std::vector<float> readings = clockReadings(*run);
+    while (readings.size() < count && now() < deadline) {
+        pause(0.05);
+        readings = clockReadings(*run);
+    }
+    return readings;
 }

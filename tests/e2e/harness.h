@@ -4,6 +4,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,11 @@ void closeWindow(TestRun* run, const std::string& id);
 // The demo times the run printed so far (GROBULANT_DEBUG_CLOCK=1), in order.
 std::vector<float> clockReadings(const TestRun& run);
 // Waits until the latest reading meets `condition`; that reading, or -1 after `seconds`.
-float waitForClock(TestRun* run, bool (*condition)(float), double seconds = 10.0);
+float waitForClock(TestRun* run, const std::function<bool(float)>& condition,
+                   double seconds = 10.0);
+// Waits until the run has printed at least `count` clock lines; the readings then (fewer
+// after `seconds`).
+std::vector<float> waitForClockLines(TestRun* run, size_t count, double seconds);
 // Waits for a message box, checks that stderr's last line is `message`, closes the box with
 // Enter and waits until it is gone. Returns false (with a test failure) if no box came.
 bool closeBox(TestRun* run, const std::string& message);

@@ -209,13 +209,17 @@ TEST(EndToEnd, WithLoopTheRunGoesOnPastTheEnd)
     TestRun run;
     XWindowInfo window = startPlaying(&run, loopKeys, 2.0);
     ASSERT_FALSE(window.id.empty());
-    // Two passes of the soundtrack and a bit: the clock went back to the start at least once.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4500));
-    std::vector<float> readings = clockReadings(run);
-    int wraps = 0;
-    for (size_t i = 1; i < readings.size(); i++)
-        wraps += readings[i] < readings[i - 1];
-    EXPECT_GE(wraps, 1) << errText(run);
+    // The two-second soundtrack goes back to its start: a reading below the one before it.
+    auto wrapped = [&run] {
+        std::vector<float> readings = clockReadings(run);
+        for (size_t i = 1; i < readings.size(); i++)
+            if (readings[i] < readings[i - 1])
+                return true;
+        return false;
+    };
+    for (int tries = 0; tries < 200 && !wrapped(); tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(wrapped()) << errText(run);
     escapeEndsTheRun(&run, window);
 }
 
@@ -225,28 +229,29 @@ TEST(EndToEnd, PauseAndThePageKeysMoveTheLiveClock)
     XWindowInfo window = startPlaying(&run, runKeys, 20.0);
     ASSERT_FALSE(window.id.empty());
 
+    // Frames come slowly on a loaded Xvfb: every wait is on the clock lines, never a fixed sleep.
     pressKeys(&run, {"Next"});
-    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }, 3.0), 0.0f) << "Page Down";
+    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }), 0.0f) << "Page Down";
     pressKeys(&run, {"Home"});
-    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }, 3.0), 0.0f) << "Home";
+    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }), 0.0f) << "Home";
     // The keypad's Page Down and Home with NumLock off (Xvfb starts with it off).
     pressKeys(&run, {"KP_Next"});
-    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }, 3.0), 0.0f) << "KP_Next";
+    EXPECT_GT(waitForClock(&run, [](float t) { return t >= 1.0f; }), 0.0f) << "KP_Next";
     pressKeys(&run, {"KP_Home"});
-    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }, 3.0), 0.0f) << "KP_Home";
+    EXPECT_GE(waitForClock(&run, [](float t) { return t < 0.5f; }), 0.0f) << "KP_Home";
 
     pressKeys(&run, {"Pause"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    size_t before = clockReadings(run).size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    std::vector<float> paused = clockReadings(run);
-    ASSERT_GT(paused.size(), before + 2) << "no clock lines while paused";
-    for (size_t i = before; i < paused.size(); i++)
-        EXPECT_EQ(paused[i], paused[before]) << "reading " << i;
+    // The frame under way when the key arrived, and the one that reads it, may still show the
+    // running clock; every line after them shows the same frozen time.
+    const size_t pressed = clockReadings(run).size();
+    const size_t wanted = pressed + 5;
+    std::vector<float> paused = waitForClockLines(&run, wanted, 20.0);
+    ASSERT_GE(paused.size(), wanted) << "no clock lines while paused";
+    for (size_t i = pressed + 2; i < paused.size(); i++)
+        EXPECT_EQ(paused[i], paused[pressed + 1]) << "reading " << i;
     pressKeys(&run, {"Pause"});
-    float frozen = paused.back();
-    EXPECT_GT(waitForClock(&run, [](float t) { return t > 0.0f; }, 3.0), 0.0f);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_GT(clockReadings(run).back(), frozen) << "Pause again resumes";
+    const float frozen = paused.back();
+    EXPECT_GT(waitForClock(&run, [frozen](float t) { return t > frozen; }), 0.0f)
+        << "Pause again resumes";
     escapeEndsTheRun(&run, window);
 }
