@@ -30,7 +30,7 @@ static const Texture* texture(const PlanCall& c, int i)
     return *c.args[i].texture;
 }
 
-static void execute(const PlanCall& c)
+void demoExecuteCall(const PlanCall& c)
 {
     switch (c.function) {
     case CALL_ZOOM_RECORD:
@@ -97,5 +97,5 @@ static void execute(const PlanCall& c)
 void demoExecutePlan(const FramePlan* plan)
 {
     for (int i = 0; i < plan->callCount; i++)
-        execute(plan->calls[i]);
+        demoExecuteCall(plan->calls[i]);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "direction/plan.h"
 
-// Makes plan's calls in order; a scene that is not linked in is reported once on stderr and
-// skipped.
+// Makes plan's calls in order.
 void demoExecutePlan(const FramePlan* plan);
+// Makes one planned call.
+void demoExecuteCall(const PlanCall& call);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -131,8 +132,8 @@ TEST_F(RenderTool, SheetHasAThumbnailAndALabelPerStep)
     }
 }
 
-// Every window of the schedule gets its row, with a frame rate; the first line says where it
-// ran.
+// Every window of the schedule gets its row, with a frame rate and the four stages' times; the
+// first line says where it ran, the last what one pass over the letterbox costs.
 TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
 {
     static const char* const windows[] = {
@@ -156,13 +157,26 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             EXPECT_EQ(line.rfind(window, 0), 0u) << line;
             std::istringstream row(line.substr(strlen(window)));
             int frames = 0;
-            double median = 0, p95 = 0, fps = 0;
-            row >> frames >> median >> p95 >> fps;
+            double median = 0, p95 = 0, fps = 0, stages[4] = {-1, -1, -1, -1};
+            row >> frames >> median >> p95 >> fps >> stages[0] >> stages[1] >> stages[2] >>
+                stages[3];
             EXPECT_GE(frames, 1) << line;
+            for (double stage : stages)
+                EXPECT_GE(stage, 0.0) << line;
+            // Every window draws a glow.
+            EXPECT_GT(stages[2], 0.0) << line;
             EXPECT_GT(median, 0.0) << line;
             EXPECT_GE(p95, median) << line;
             EXPECT_NEAR(fps, 1000.0 / median, 0.1 + fps * 0.01) << line;
         }
+        std::getline(lines, line);
+        EXPECT_EQ(line.rfind("The stage columns", 0), 0u) << line;
+        std::getline(lines, line);
+        double pass = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "one textured pass over the letterbox: %lf ms", &pass),
+                  1)
+            << line;
+        EXPECT_GT(pass, 0.0) << line;
     }
 }
 

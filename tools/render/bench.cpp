@@ -9,6 +9,11 @@
 #include "soundtrack.h"
 
 #include "app/settings.h"
+#include "compose/layers.h"
+#include "direction/assets.h"
+#include "direction/execute.h"
+#include "direction/timeline_plan.h"
+#include "render/state.h"
 #include "sound/music.h"
 
 #include <GL/gl.h>
@@ -21,27 +26,22 @@
 
 static const float defaultBenchStep = 1.0f / 16.0f;
 
-// The windows of the main scene stage and the scenes each may call (beat flashes included);
-// the last runs to the soundtrack's end.
+// The windows of the main scene stage; the last runs to the soundtrack's end. Which scenes
+// each calls is read from the plans themselves.
 static const struct {
     float from, to; // patterns; to below 0: the end
-    const char* scenes;
 } benchWindows[] = {
-    {0.0f, 2.0f, "sceneZoomRecord"},
-    {2.0f, 4.0f, "sceneZoomRecord"},
-    {4.0f, 6.0f, "sceneTunnel, sceneZoomRecord"},
-    {6.0f, 10.0f, "sceneStrobeText, sceneTunnel, sceneArenaWords, sceneFaceText, sceneZoomRecord"},
-    {10.0f, 10.5f, "sceneStrobeText, sceneTunnel"},
-    {10.5f, 14.5f, "sceneStrobeText, sceneNameTunnel, sceneGrowthCloud"},
-    {14.5f, 20.5f, "sceneStrobeText, sceneTunnel, sceneFaceText, sceneArenaWords"},
-    {20.5f, 22.5f, "sceneGrowthCloud"},
-    {22.5f, 28.5f, "sceneStrobeText, sceneTunnel, sceneGrowthCloud, sceneZoomRecord, "
-                   "sceneArenaWords"},
-    {28.5f, 30.5f, "sceneStrobeText, sceneTunnel, sceneArenaWords"},
-    {30.5f, 36.5f, "sceneStrobeText, sceneTunnel, sceneArenaWords"},
-    {36.5f, -1.0f, "sceneNameTunnel"},
+    {0.0f, 2.0f},   {2.0f, 4.0f},   {4.0f, 6.0f},   {6.0f, 10.0f},  {10.0f, 10.5f},
+    {10.5f, 14.5f}, {14.5f, 20.5f}, {20.5f, 22.5f}, {22.5f, 28.5f}, {28.5f, 30.5f},
+    {30.5f, 36.5f}, {36.5f, -1.0f},
 };
 static const int benchWindowCount = int(sizeof benchWindows / sizeof benchWindows[0]);
+
+static double millisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 // Milliseconds of one whole frame at demo time t.
 static double timeFrame(float t)
@@ -51,8 +51,45 @@ static double timeFrame(float t)
     renderFinishFrame();
     // Swapping a pbuffer (the offscreen driver) waits for nothing; the frame counts once drawn.
     glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return millisecondsSince(start);
+}
+
+// The frame at demo time t once more, each call finished before the next, its milliseconds
+// added to its stage; the scene functions it called are marked in `called`.
+static void timeStages(float t, double stageMs[STAGE_COUNT], bool called[CALL_FUNCTION_COUNT])
+{
+    static FramePlan plan;
+    zintMusicSeek(t);
+    zintMusicAnalyse();
+    demoPlanFrame(zintMusicTime(), &plan);
+    for (int i = 0; i < plan.callCount; i++) {
+        const PlanCall& call = plan.calls[i];
+        glFinish();
+        auto start = std::chrono::steady_clock::now();
+        demoExecuteCall(call);
+        glFinish();
+        stageMs[call.stage] += millisecondsSince(start);
+        if (call.stage == STAGE_SCENES)
+            called[call.function] = true;
+    }
+    renderFinishFrame();
+}
+
+// What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
+// and glow level a frame draws.
+static double letterboxPassMs()
+{
+    std::vector<double> times;
+    for (int i = 0; i < 9; i++) {
+        glFinish();
+        auto start = std::chrono::steady_clock::now();
+        for (int j = 0; j < 10; j++)
+            zintScreenQuad(captureTexture, 1.0f, RENDER_ADD);
+        glFinish();
+        times.push_back(millisecondsSince(start) / 10.0);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // The value at `share` of the sorted times, by nearest rank.
@@ -62,14 +99,17 @@ static double rankOf(const std::vector<double>& sorted, double share)
     return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
-// Frames of window w at the step.
-static int framesOf(int w, float step, float end)
+// The demo times window w is measured at: about one per step, each in the middle of its
+// share of the window, so none lies on a boundary the clock's millisecond could round across.
+static std::vector<float> timesOf(int w, float step, float end)
 {
+    float from = benchWindows[w].from;
     float to = benchWindows[w].to < 0.0f ? end : benchWindows[w].to;
-    int n = 0;
-    while (benchWindows[w].from + float(n) * step < to)
-        n++;
-    return std::max(n, 1);
+    int frames = std::max(1, int((to - from) / step));
+    std::vector<float> times;
+    for (int i = 0; i < frames; i++)
+        times.push_back(from + (float(i) + 0.5f) * (to - from) / float(frames));
+    return times;
 }
 
 static void printWhere(int onDisplay)
@@ -94,32 +134,61 @@ void renderBench(const RenderOptions& options, int onDisplay)
     float end = float(renderSoundtrackSeconds() * beatsPerMinute / (16.0 * 60.0));
     int total = 0;
     for (int w = 0; w < benchWindowCount; w++)
-        total += framesOf(w, step, end);
+        total += int(timesOf(w, step, end).size());
 
     printf("grobulant-render --bench on ");
     printWhere(onDisplay);
-    printf("%-14s %6s %10s %8s %8s  %s\n", "window", "frames", "median ms", "p95 ms", "fps",
-           "scenes");
+    printf("%-14s %6s %10s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames", "median ms",
+           "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms", "scenes");
     RenderProgress progress;
-    renderProgressStart(&progress, "bench", total);
+    renderProgressStart(&progress, "bench", 2 * total);
     for (int w = 0; w < benchWindowCount; w++) {
-        int frames = framesOf(w, step, end);
-        timeFrame(benchWindows[w].from);
-        std::vector<double> times;
-        for (int i = 0; i < frames; i++) {
-            times.push_back(timeFrame(benchWindows[w].from + float(i) * step));
+        std::vector<float> at = timesOf(w, step, end);
+        float from = benchWindows[w].from;
+        timeFrame(at[0]);
+        std::vector<double> times, stages[STAGE_COUNT];
+        bool called[CALL_FUNCTION_COUNT] = {};
+        for (float t : at) {
+            times.push_back(timeFrame(t));
+            renderProgressStep(&progress);
+        }
+        // Apart from the frame times: finishing every call stops the rasterizer overlapping
+        // one call with the next, so these add up to more than the frame.
+        for (float t : at) {
+            double stageMs[STAGE_COUNT] = {};
+            timeStages(t, stageMs, called);
+            for (int s = 0; s < STAGE_COUNT; s++)
+                stages[s].push_back(stageMs[s]);
             renderProgressStep(&progress);
         }
         std::sort(times.begin(), times.end());
+        for (std::vector<double>& stage : stages)
+            std::sort(stage.begin(), stage.end());
         double median = rankOf(times, 0.5);
         char window[32];
         if (benchWindows[w].to < 0.0f)
-            snprintf(window, sizeof window, "[%g, end)", benchWindows[w].from);
+            snprintf(window, sizeof window, "[%g, end)", from);
         else
-            snprintf(window, sizeof window, "[%g, %g)", benchWindows[w].from, benchWindows[w].to);
-        printf("%-14s %6d %10.2f %8.2f %8.1f  %s\n", window, frames, median, rankOf(times, 0.95),
-               1000.0 / median, benchWindows[w].scenes);
+            snprintf(window, sizeof window, "[%g, %g)", from, benchWindows[w].to);
+        printf("%-14s %6d %10.2f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window, int(at.size()), median,
+               rankOf(times, 0.95), 1000.0 / median, rankOf(stages[STAGE_SCENES], 0.5),
+               rankOf(stages[STAGE_OVERLAYS], 0.5), rankOf(stages[STAGE_POST], 0.5),
+               rankOf(stages[STAGE_LATE], 0.5));
+        const char* separator = " ";
+        for (int f = 0; f < CALL_FUNCTION_COUNT; f++) {
+            if (called[f]) {
+                printf("%s%s", separator, planFunctionNames[f]);
+                separator = ", ";
+            }
+        }
+        printf("\n");
         fflush(stdout);
     }
     renderProgressEnd(&progress);
+    printf("The stage columns are medians of each stage alone, every call finished before the "
+           "next: they add up to more than the frame.\n");
+    double pass = letterboxPassMs();
+    printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
+           "of them\n",
+           pass, 16.667 / pass);
 }

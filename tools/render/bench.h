@@ -5,6 +5,8 @@ struct RenderOptions;
 
 // Renders each window at every options.step patterns (a beat by default), VSync off, and
 // prints a table on stdout: window, frames, median and 95th-percentile time of the whole
-// frame (swap included, as the production's frame), frames per second, scenes. onDisplay: the
-// run has a display, and its window is shown for the measurement.
+// frame (swap included, as the production's frame), frames per second, the median time of
+// each of the frame's four stages drawn alone, the scenes called; then what one textured pass
+// over the letterbox costs, the floor under every layer and glow level. onDisplay: the run has
+// a display, and its window is shown for the measurement.
 void renderBench(const RenderOptions& options, int onDisplay);
