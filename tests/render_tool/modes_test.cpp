@@ -133,7 +133,8 @@ TEST_F(RenderTool, SheetHasAThumbnailAndALabelPerStep)
 }
 
 // Every window of the schedule gets its row, with a frame rate and the four stages' times; the
-// first line says where it ran, the last what one pass over the letterbox costs.
+// first line says where it ran, the last two what one pass over the letterbox costs and how
+// long the start-up took.
 TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
 {
     static const char* const windows[] = {
@@ -177,6 +178,12 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
                   1)
             << line;
         EXPECT_GT(pass, 0.0) << line;
+        std::getline(lines, line);
+        double startUp = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "start-up to the first scene frame: %lf s", &startUp),
+                  1)
+            << line;
+        EXPECT_GT(startUp, 0.0) << line;
     }
 }
 

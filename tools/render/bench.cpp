@@ -125,7 +125,8 @@ static void printWhere(int onDisplay)
            settings.fsaa ? " with 4x FSAA" : "", renderer ? renderer : "?");
 }
 
-void renderBench(const RenderOptions& options, int onDisplay)
+void renderBench(const RenderOptions& options, int onDisplay,
+                 std::chrono::steady_clock::time_point startUp)
 {
     // A hidden window may skip work a shown one does: measure what a viewer would see.
     if (onDisplay)
@@ -140,12 +141,15 @@ void renderBench(const RenderOptions& options, int onDisplay)
     printWhere(onDisplay);
     printf("%-14s %6s %10s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames", "median ms",
            "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms", "scenes");
+    double startUpMs = 0.0;
     RenderProgress progress;
     renderProgressStart(&progress, "bench", 2 * total);
     for (int w = 0; w < benchWindowCount; w++) {
         std::vector<float> at = timesOf(w, step, end);
         float from = benchWindows[w].from;
         timeFrame(at[0]);
+        if (w == 0)
+            startUpMs = millisecondsSince(startUp);
         std::vector<double> times, stages[STAGE_COUNT];
         bool called[CALL_FUNCTION_COUNT] = {};
         for (float t : at) {
@@ -191,4 +195,9 @@ void renderBench(const RenderOptions& options, int onDisplay)
     printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
            "of them\n",
            pass, 16.667 / pass);
+    // The production adds its fixed waits (a second after opening the window, two of black)
+    // and the setup dialog.
+    printf("start-up to the first scene frame: %.2f s (window, loading, soundtrack, first "
+           "frame; without the fixed waits)\n",
+           startUpMs / 1000.0);
 }

@@ -1,5 +1,6 @@
 // --bench: frame times of every window of the timeline's schedule.
 #pragma once
+#include <chrono>
 
 struct RenderOptions;
 
@@ -7,6 +8,8 @@ struct RenderOptions;
 // prints a table on stdout: window, frames, median and 95th-percentile time of the whole
 // frame (swap included, as the production's frame), frames per second, the median time of
 // each of the frame's four stages drawn alone, the scenes called; then what one textured pass
-// over the letterbox costs, the floor under every layer and glow level. onDisplay: the run has
-// a display, and its window is shown for the measurement.
-void renderBench(const RenderOptions& options, int onDisplay);
+// over the letterbox costs, the floor under every layer and glow level, and the time from
+// startUp (just before the start-up) to the first scene frame drawn. onDisplay: the run has a
+// display, and its window is shown for the measurement.
+void renderBench(const RenderOptions& options, int onDisplay,
+                 std::chrono::steady_clock::time_point startUp);

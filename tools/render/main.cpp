@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,7 @@ int main(int argc, char** argv)
         renderVideoCheck();
     viewerWaits = 0;
     zintMusicSetOffline(1);
+    const auto startUp = std::chrono::steady_clock::now();
     demoStartUp();
 
     if (options.videoFile)
@@ -100,7 +102,7 @@ int main(int argc, char** argv)
     else if (options.sheetFile)
         renderSheet(options);
     else if (options.bench)
-        renderBench(options, hasDisplay());
+        renderBench(options, hasDisplay(), startUp);
     else if (options.sceneFunction >= 0) {
         makeOutputFolder(options.outDir);
         renderScene(options);
