@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # ./run.sh       install what is missing, build Release in build/, run the production (with no
 #                display: render it to build/grobulant.mp4)
-# ./run.sh test  the same set-up, then every test (under a virtual display if there is none)
+# ./run.sh test  the same set-up, then every test (under a virtual display if there is none),
+#                then, once they pass, the hardening stages: the suites and a short render on
+#                a sanitizer build, and a minute of fuzzing per file loader
+#                (scripts/check-hardened)
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 case "${1:-}" in
-  test) exec scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)" ;;
+  test) scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)"
+        exec scripts/check-hardened ;;
   "")   cd build
         # Nowhere to show a window: the production as a video instead, so a run gives a result
         # anywhere.

@@ -83,6 +83,19 @@ BlurChain* zintBlurChain()
     return chain;
 }
 
+void zintScreenTextureFree(Texture* tex)
+{
+    glDeleteTextures(1, &tex->id);
+    free(tex);
+}
+
+void zintBlurChainFree(BlurChain* chain)
+{
+    for (int i = 0; i < chain->count; i++)
+        glDeleteTextures(1, &chain->levels[i].id);
+    free(chain);
+}
+
 void zintCapture(const Texture* tex)
 {
     zintCaptureRegion(tex, tex->width, tex->height);

@@ -18,6 +18,11 @@ int zintScreenTextureFormat();
 Texture* zintScreenTexture();
 // A new chain: levels halve from the target size while width + height >= 6.
 BlurChain* zintBlurChain();
+// Deletes a target of zintScreenTexture and frees its record (the production keeps its own
+// for good; tests make and drop many).
+void zintScreenTextureFree(Texture* tex);
+// Deletes every level of a chain of zintBlurChain and frees the record.
+void zintBlurChainFree(BlurChain* chain);
 // Copies the frame buffer's lower-left tex->width x tex->height pixels into tex.
 void zintCapture(const Texture* tex);
 // Copies the frame buffer's lower-left width x height pixels into tex.

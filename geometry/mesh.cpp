@@ -104,6 +104,14 @@ Mesh* zintMeshNew(const int32_t* faces, const float* vertices, const float* texC
     return mesh;
 }
 
+void zintMeshFree(Mesh* mesh)
+{
+    glDeleteLists(mesh->list, 1);
+    free(mesh->faces);
+    free(mesh->vertexNormals);
+    free(mesh);
+}
+
 void zintMeshDraw(const Mesh* mesh, uint32_t renderFlags)
 {
     zintPushState();

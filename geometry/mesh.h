@@ -25,6 +25,9 @@ struct Mesh {
 // compiled, otherwise one smooth normal per vertex. Needs the GL context; one loading step.
 Mesh* zintMeshNew(const int32_t* faces, const float* vertices, const float* texCoords,
                   int32_t vertexCount, int32_t faceCount, uint32_t flags);
+// Deletes mesh's display list and frees what it owns and its record, not the caller's arrays
+// (the production keeps its meshes for good; tests make and drop many).
+void zintMeshFree(Mesh* mesh);
 // Draws mesh at the current modelview matrix under the preset renderFlags; GL state is left
 // as found, but for the colour and texture bindings the caller chose.
 void zintMeshDraw(const Mesh* mesh, uint32_t renderFlags);

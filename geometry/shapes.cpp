@@ -41,10 +41,22 @@ static ShapeArrays allocateShape(int count, int faces)
     return shape;
 }
 
+// The mesh keeps the positions and texture coordinates by reference but copies the index
+// triples into its own faces (and the display list), so nothing refers to them afterwards:
+// kept, they would only be a leak.
 static Mesh* buildShape(const ShapeArrays& shape, int count, int faces, uint32_t flags)
 {
-    return zintMeshNew(&shape.faces[0][0], &shape.vertices[0][0], &shape.texCoords[0][0], count,
-                       faces, flags);
+    Mesh* mesh = zintMeshNew(&shape.faces[0][0], &shape.vertices[0][0], &shape.texCoords[0][0],
+                             count, faces, flags);
+    free(shape.faces);
+    return mesh;
+}
+
+void zintShapeFree(Mesh* shape)
+{
+    free((void*)shape->vertices);
+    free((void*)shape->texCoords);
+    zintMeshFree(shape);
 }
 
 Mesh* zintMeshBox(float halfSize, uint32_t flags)

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 class Glow : public GLTest {
 protected:
@@ -22,6 +23,34 @@ protected:
         // A loading frame would draw over what the tests read back.
         loadingDone = 1;
     }
+    void TearDown() override
+    {
+        release();
+        GLTest::TearDown();
+    }
+    // zintScreenTexture and zintBlurChain, freed by release() or when the test ends.
+    Texture* screenTexture()
+    {
+        targets.push_back(zintScreenTexture());
+        return targets.back();
+    }
+    BlurChain* blurChain()
+    {
+        chains.push_back(zintBlurChain());
+        return chains.back();
+    }
+    // Frees them while the window they were made in is still open.
+    void release()
+    {
+        for (Texture* target : targets)
+            zintScreenTextureFree(target);
+        for (BlurChain* chain : chains)
+            zintBlurChainFree(chain);
+        targets.clear();
+        chains.clear();
+    }
+    std::vector<Texture*> targets;
+    std::vector<BlurChain*> chains;
 };
 
 static const float white[4] = {1, 1, 1, 1};
@@ -91,6 +120,7 @@ TEST_F(Glow, ChainHalvesDownToFourTexelsAtEveryCaptureSize)
         {0, 8, 4, 2},  // 640 x 480: 512 x 256; last, so later tests keep this window
     };
     for (const auto& c : cases) {
+        release();
         useSize(screenSizes[c.size]);
         const std::string what = std::to_string(screenSizes[c.size].width) + " wide";
         // An ordinary 8/8/8 frame buffer gets targets without alpha.
@@ -98,9 +128,9 @@ TEST_F(Glow, ChainHalvesDownToFourTexelsAtEveryCaptureSize)
 
         loadingDone = 0;
         loadProgress = 0.0f;
-        const Texture* target = zintScreenTexture();
+        const Texture* target = screenTexture();
         EXPECT_FLOAT_EQ(loadProgress, 0.1f) << what << ": a target is one loading step";
-        const BlurChain* chain = zintBlurChain();
+        const BlurChain* chain = blurChain();
         EXPECT_FLOAT_EQ(loadProgress, 0.1f) << what << ": a chain is no loading step";
         loadingDone = 1;
 
@@ -136,7 +166,7 @@ TEST_F(Glow, ChainHalvesDownToFourTexelsAtEveryCaptureSize)
 
 TEST_F(Glow, CaptureCopiesTheLowerLeftCornerAndARegionOnlyItself)
 {
-    const Texture* target = zintScreenTexture();
+    const Texture* target = screenTexture();
     // Quadrants of distinct colours, so a flipped or shifted copy shows.
     paintCapture(-1, -1, 0, 0, 1, 0, 0);
     paintCapture(0, -1, 1, 0, 0, 1, 0);
@@ -162,7 +192,7 @@ TEST_F(Glow, CaptureCopiesTheLowerLeftCornerAndARegionOnlyItself)
 
 TEST_F(Glow, BlackCaptureStaysBlack)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     for (const auto& g : glows) {
         // Stale white everywhere, the capture area black.
         glClearColor(1, 1, 1, 1);
@@ -181,7 +211,7 @@ TEST_F(Glow, BlackCaptureStaysBlack)
 
 TEST_F(Glow, ZeroColourLeavesOnlyTheSharpLevel)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     // Left half red, right half green: any blurred level mixes them near the border.
     const struct {
         const float* colour;
@@ -220,7 +250,7 @@ TEST_F(Glow, ZeroColourLeavesOnlyTheSharpLevel)
 
 TEST_F(Glow, SquaringDarkensMidGreyInTheFirstLevel)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     const float halfRed[4] = {0.5f, 1, 1, 1};
     const struct {
         int square;
@@ -246,7 +276,7 @@ TEST_F(Glow, SquaringDarkensMidGreyInTheFirstLevel)
 
 TEST_F(Glow, FirstTapReplacesTheRegion)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     // White only in the lower-left quarter of the capture: exactly the region level 1 is
     // drawn into, and the region of level 2 is the white lower-left of level 1. A first tap
     // that added instead of replacing would leave those stale pixels in the upper right.
@@ -260,7 +290,7 @@ TEST_F(Glow, FirstTapReplacesTheRegion)
 
 TEST_F(Glow, ZoomGlowMagnifiesAboutTheCentre)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     // A band at u 0.6..0.65, full height. Tap j magnifies by 1 + j / 8, spreading the band
     // outwards up to u 0.78, never towards the centre and never across it.
     const struct {
@@ -318,7 +348,7 @@ static void paintTestCard()
 
 TEST_F(Glow, PicturesOfBothGlowsAtAFewColours)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     const float warm[4] = {1.0f, 0.7f, 0.4f, 1.0f};
     const float dim[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     const struct {
@@ -349,7 +379,7 @@ static std::vector<Pixel> compositeLevelByLevel(const BlurChain* chain)
 
 TEST_F(Glow, CompositeMatchesLevelByLevelSumAndLeavesTheSecondUnitAsFound)
 {
-    BlurChain* chain = zintBlurChain();
+    BlurChain* chain = blurChain();
     const int full = chain->count;
     // Odd and even level counts: the levels go in pairs, an odd one last on its own.
     for (int count : {full, full - 1, 1}) {

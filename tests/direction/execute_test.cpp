@@ -6,6 +6,7 @@
 #include "direction/loader.h"
 #include "direction/loading.h"
 #include "direction/timeline_plan.h"
+#include "tests/direction/load_once.h"
 #include "tests/support/gl_fixture.h"
 
 #include <cstdio>
@@ -14,8 +15,7 @@ class Execute : public GLTest {};
 
 TEST_F(Execute, SampledProductionDrawsWithoutGLErrorOrArenaLeak)
 {
-    zintLoadAll();
-    loadingDone = 1;
+    loadAllOnce();
     static FramePlan plan;
     // Every beat from 0 to 41 patterns: 657 frames reach every window and every beat rule of
     // the schedule.

@@ -8,6 +8,7 @@
 #include "direction/loading.h"
 #include "geometry/growth.h"
 #include "geometry/models.h"
+#include "tests/direction/load_once.h"
 #include "tests/support/clean_end.h"
 #include "tests/support/gl_fixture.h"
 
@@ -51,12 +52,9 @@ TEST_F(Loader, LoadAllTakesEveryStepAndFillsEveryAsset)
         total += s.steps;
     ASSERT_EQ(total, 166) << "about 165 steps in all";
 
-    // As after start-up's two steps.
-    loadingDone = 0;
-    loadProgress = 0.2f;
-    loadingScreenTexture = nullptr;
-    zintLoadAll();
-    EXPECT_EQ(std::lround(loadProgress * 10.0f), total);
+    // Shared with the whole-production test; from start-up's two steps on.
+    loadAllOnce();
+    EXPECT_EQ(std::lround(loadedProgress() * 10.0f), total);
 
     std::set<const Texture*> textures;
     for (int i = 0; i < textureManifestCount; i++) {

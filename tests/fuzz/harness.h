@@ -1,7 +1,7 @@
 // What the two fuzz targets share: turning zintFatal into a return, and the scratch files the
 // loaders read (they take paths, as the production does, so the fuzzer's bytes go through a
 // file). The targets themselves are plain functions returning what went wrong, so the same
-// code runs inside libFuzzer (build-fuzz/, clang) and replays the corpus in test-fuzz (g++).
+// code runs inside libFuzzer (build-hardened/, clang) and replays the corpus in test-fuzz.
 #pragma once
 #include <csetjmp>
 #include <cstddef>

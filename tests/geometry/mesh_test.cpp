@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 class MeshBuild : public GLTest {
 protected:
@@ -17,6 +18,20 @@ protected:
         loadingDone = 1;
         zintOrthoCamera(0);
     }
+    void TearDown() override
+    {
+        for (Mesh* mesh : made)
+            zintMeshFree(mesh);
+        GLTest::TearDown();
+    }
+    // zintMeshNew, the mesh freed when the test ends.
+    Mesh* meshNew(const int32_t* faces, const float* vertices, const float* texCoords,
+                  int32_t vertexCount, int32_t faceCount, uint32_t flags)
+    {
+        made.push_back(zintMeshNew(faces, vertices, texCoords, vertexCount, faceCount, flags));
+        return made.back();
+    }
+    std::vector<Mesh*> made;
 };
 
 // The letterbox pixel at (x, y), both in -1..1.
@@ -61,7 +76,7 @@ static const struct {
 
 TEST_F(MeshBuild, FlatBuildShowsOneNormalPerFaceEvenUnderSmoothShading)
 {
-    Mesh* flat = zintMeshNew(&ridgeFaces[0][0], &ridgeVertices[0][0], nullptr, 6, 4, RENDER_FLAT);
+    Mesh* flat = meshNew(&ridgeFaces[0][0], &ridgeVertices[0][0], nullptr, 6, 4, RENDER_FLAT);
     lightFrom(1, 0, 1);
     zintMeshDraw(flat, 0);
     for (float x : {-0.7f, -0.4f, -0.1f})
@@ -72,7 +87,7 @@ TEST_F(MeshBuild, FlatBuildShowsOneNormalPerFaceEvenUnderSmoothShading)
 
 TEST_F(MeshBuild, SmoothBuildInterpolatesVertexNormals)
 {
-    Mesh* smooth = zintMeshNew(&ridgeFaces[0][0], &ridgeVertices[0][0], nullptr, 6, 4, 0);
+    Mesh* smooth = meshNew(&ridgeFaces[0][0], &ridgeVertices[0][0], nullptr, 6, 4, 0);
     // Each vertex sums its faces' unit normals with equal weight: vertex 1 has one face on
     // the left slope and two on the right.
     const float third = 1.0f / sqrtf(10.0f);
@@ -108,7 +123,7 @@ TEST_F(MeshBuild, ReversedWindingFlipsTheNormalAndTheCulledSide)
     for (const auto& build : builds) {
         for (const auto& c : cases) {
             const std::string what = std::string(build.name) + (c.normalZ > 0 ? " forward" : " reversed");
-            Mesh* mesh = zintMeshNew(c.faces, &squareVertices[0][0], nullptr, 4, 2, build.flags);
+            Mesh* mesh = meshNew(c.faces, &squareVertices[0][0], nullptr, 4, 2, build.flags);
             EXPECT_EQ(mesh->faces[0].normal[2], c.normalZ) << what;
             EXPECT_EQ(mesh->faces[1].normal[2], c.normalZ) << what;
             EXPECT_NEAR(mesh->vertexNormals[0][2], c.normalZ, 1e-6f) << what;
@@ -169,8 +184,8 @@ static void untextureBothUnits()
 TEST_F(MeshBuild, TextureCoordinatesReachBothUnits)
 {
     for (const auto& build : builds) {
-        Mesh* mesh = zintMeshNew(&squareFaces[0][0], &squareVertices[0][0],
-                                 &squareCoordinates[0][0], 4, 2, build.flags);
+        Mesh* mesh = meshNew(&squareFaces[0][0], &squareVertices[0][0],
+                             &squareCoordinates[0][0], 4, 2, build.flags);
         for (GLenum unit : {GL_TEXTURE0_ARB, GL_TEXTURE1_ARB}) {
             const std::string what = std::string(build.name) + " unit " + std::to_string(unit - GL_TEXTURE0_ARB);
             GLuint name = 0;
@@ -189,7 +204,7 @@ TEST_F(MeshBuild, TextureCoordinatesReachBothUnits)
 TEST_F(MeshBuild, MeshWithoutTextureCoordinatesKeepsTheCurrentOne)
 {
     for (const auto& build : builds) {
-        Mesh* mesh = zintMeshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, build.flags);
+        Mesh* mesh = meshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, build.flags);
         EXPECT_EQ(mesh->texCoords, nullptr);
         for (float s : {0.25f, 0.75f}) {
             GLuint name = 0;
@@ -209,11 +224,11 @@ TEST_F(MeshBuild, BuildingLeavesTheArraySetUpAsItWasAndCountsOneLoadingStep)
 {
     loadingDone = 0;
     loadProgress = 1.0f;
-    zintMeshNew(&squareFaces[0][0], &squareVertices[0][0], &squareCoordinates[0][0], 4, 2, 0);
-    zintMeshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, RENDER_FLAT);
+    meshNew(&squareFaces[0][0], &squareVertices[0][0], &squareCoordinates[0][0], 4, 2, 0);
+    meshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, RENDER_FLAT);
     EXPECT_FLOAT_EQ(loadProgress, 1.2f);
     loadingDone = 1;
-    zintMeshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, RENDER_FLAT);
+    meshNew(&squareFaces[0][0], &squareVertices[0][0], nullptr, 4, 2, RENDER_FLAT);
     EXPECT_FLOAT_EQ(loadProgress, 1.2f) << "no steps once loading is done";
 
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
@@ -230,7 +245,7 @@ TEST_F(MeshBuild, BuildingLeavesTheArraySetUpAsItWasAndCountsOneLoadingStep)
 
 TEST_F(MeshBuild, DrawingLeavesStateAndMatricesAsFound)
 {
-    Mesh* mesh = zintMeshNew(&squareFaces[0][0], &squareVertices[0][0], &squareCoordinates[0][0], 4, 2, 0);
+    Mesh* mesh = meshNew(&squareFaces[0][0], &squareVertices[0][0], &squareCoordinates[0][0], 4, 2, 0);
     glTranslatef(0.1f, 0.2f, 0.3f);
     float before[16], after[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, before);

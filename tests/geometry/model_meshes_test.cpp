@@ -18,6 +18,16 @@ protected:
         GLTest::SetUp();
         loadingDone = 1;
     }
+    // Every test builds the models afresh; the previous ones go.
+    void TearDown() override
+    {
+        for (Mesh*& mesh : modelMeshes) {
+            if (mesh)
+                zintMeshFree(mesh);
+            mesh = nullptr;
+        }
+        GLTest::TearDown();
+    }
 };
 
 TEST_F(ModelMeshes, EveryBuilderMakesTheRecordsMeshAndItDraws)
@@ -44,8 +54,10 @@ TEST_F(ModelMeshes, EveryBuilderMakesTheRecordsMeshAndItDraws)
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "model " << n;
     }
     // Rebuilding one model replaces its slot.
+    Mesh* first = modelMeshes[6];
     const Mesh* again = zintBuildModel(7, 0);
     EXPECT_EQ(modelMeshes[6], again);
+    zintMeshFree(first);
 }
 
 struct Box3 {

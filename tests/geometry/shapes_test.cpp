@@ -10,6 +10,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <vector>
 
 class Shapes : public GLTest {
 protected:
@@ -18,6 +19,19 @@ protected:
         GLTest::SetUp();
         loadingDone = 1;
     }
+    void TearDown() override
+    {
+        for (Mesh* shape : made)
+            zintShapeFree(shape);
+        GLTest::TearDown();
+    }
+    // A generator's mesh, freed when the test ends (an ASSERT may end it early).
+    Mesh* own(Mesh* shape)
+    {
+        made.push_back(shape);
+        return shape;
+    }
+    std::vector<Mesh*> made;
 };
 
 struct Extent {
@@ -52,7 +66,7 @@ static float outwardness(const Mesh* mesh, int f, const float centre[3], const i
 
 TEST_F(Shapes, TubeHasItsCountsOutwardNormalsAndASeamOfSeparateVertices)
 {
-    const Mesh* tube = zintMeshTube(24, 8, 0);
+    const Mesh* tube = own(zintMeshTube(24, 8, 0));
     ASSERT_EQ(tube->vertexCount, 225);
     ASSERT_EQ(tube->faceCount, 384);
     const Extent e = extentOf(tube);
@@ -98,7 +112,7 @@ TEST_F(Shapes, PlaneIsCentredByIntegerHalvingAndFacesUp)
         {1, 1, {1, -1, 1}, -0.5f, 0.5f, -0.5f, 0.5f},  // the unit tile; y of the size unused
     };
     for (const auto& c : cases) {
-        const Mesh* plane = zintMeshPlane(c.cellsX, c.cellsZ, c.cell, RENDER_FLAT);
+        const Mesh* plane = own(zintMeshPlane(c.cellsX, c.cellsZ, c.cell, RENDER_FLAT));
         ASSERT_EQ(plane->vertexCount, (c.cellsX + 1) * (c.cellsZ + 1));
         ASSERT_EQ(plane->faceCount, 2 * c.cellsX * c.cellsZ);
         const Extent e = extentOf(plane);
@@ -120,7 +134,7 @@ TEST_F(Shapes, PlaneIsCentredByIntegerHalvingAndFacesUp)
 
 TEST_F(Shapes, UnitTileShowsTheWholeTextureOnceFacingUp)
 {
-    const Mesh* tile = zintMeshPlane(1, 1, {1, -1, 1}, RENDER_FLAT);
+    const Mesh* tile = own(zintMeshPlane(1, 1, {1, -1, 1}, RENDER_FLAT));
     // A 2 x 2 picture of four colours, nearest texels: each quarter of the tile one colour.
     const std::vector<Pixel> texels = {
         {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
@@ -157,7 +171,7 @@ TEST_F(Shapes, UnitTileShowsTheWholeTextureOnceFacingUp)
 TEST_F(Shapes, BoxSpansItsHalfSizeWithOutwardSidesEachWithItsOwnSquare)
 {
     for (float a : {1.0f, 0.25f, 3.5f}) {
-        const Mesh* box = zintMeshBox(a, RENDER_FLAT);
+        const Mesh* box = own(zintMeshBox(a, RENDER_FLAT));
         ASSERT_EQ(box->vertexCount, 24);
         ASSERT_EQ(box->faceCount, 12);
         const Extent e = extentOf(box);
@@ -191,9 +205,9 @@ TEST_F(Shapes, EveryShapeIsOneLoadingStep)
 {
     loadingDone = 0;
     loadProgress = 0.0f;
-    zintMeshBox(1.0f, RENDER_FLAT);
-    zintMeshPlane(1, 1, {1, -1, 1}, RENDER_FLAT);
-    zintMeshTube(24, 8, 0);
+    own(zintMeshBox(1.0f, RENDER_FLAT));
+    own(zintMeshPlane(1, 1, {1, -1, 1}, RENDER_FLAT));
+    own(zintMeshTube(24, 8, 0));
     EXPECT_NEAR(loadProgress, 0.3f, 1e-6f);
     loadingDone = 1;
 }

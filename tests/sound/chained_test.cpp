@@ -93,14 +93,17 @@ TEST_F(ChainedStream, PlaysToItsEndOnTheDevice)
         double seconds = chainSeconds(c);
         zintMusicStart(writeChain(c.name, c.links).c_str(), 138.0f, 0);
         auto start = std::chrono::steady_clock::now();
-        while (quitFlag == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        while (quitFlag == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(quitFlag, 1);
-        // At the mixing rate the links take their own length, not 48/44.1 of it.
+        EXPECT_EQ(quitFlag, 1) << "no end notification after " << elapsed << " s";
+        // At the mixing rate the links take their own length, not 48/44.1 of it: never less
+        // wall time than that, and the clock ends exactly there. That clock, counted in frames
+        // the device consumed, is the proof of the rate; the wall time has no upper bound
+        // beyond the wait, since a loaded machine or an instrumented build may feed the
+        // dummy device late.
         EXPECT_GT(elapsed, seconds - 0.05);
-        EXPECT_LT(elapsed, seconds + 0.25);
         EXPECT_NEAR(zintMusicTime(), patternsAtSeconds(seconds), patternsAtSeconds(0.002));
         zintMusicStop();
     }
