@@ -75,6 +75,13 @@ static void timeStages(float t, double stageMs[STAGE_COUNT], bool called[CALL_FU
     renderFinishFrame();
 }
 
+// The value at `share` of the sorted times, by nearest rank.
+static double rankOf(const std::vector<double>& sorted, double share)
+{
+    size_t rank = size_t(share * double(sorted.size()) + 0.999999);
+    return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
+}
+
 // What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
 // and glow level a frame draws.
 static double letterboxPassMs()
@@ -89,14 +96,7 @@ static double letterboxPassMs()
         times.push_back(millisecondsSince(start) / 10.0);
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// The value at `share` of the sorted times, by nearest rank.
-static double rankOf(const std::vector<double>& sorted, double share)
-{
-    size_t rank = size_t(share * double(sorted.size()) + 0.999999);
-    return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
+    return rankOf(times, 0.5);
 }
 
 // The demo times window w is measured at: about one per step, each in the middle of its
@@ -174,10 +174,10 @@ void renderBench(const RenderOptions& options, int onDisplay,
             snprintf(window, sizeof window, "[%g, end)", from);
         else
             snprintf(window, sizeof window, "[%g, %g)", from, benchWindows[w].to);
-        printf("%-14s %6d %10.2f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window, int(at.size()), median,
-               rankOf(times, 0.95), 1000.0 / median, rankOf(stages[STAGE_SCENES], 0.5),
-               rankOf(stages[STAGE_OVERLAYS], 0.5), rankOf(stages[STAGE_POST], 0.5),
-               rankOf(stages[STAGE_LATE], 0.5));
+        printf("%-14s %6d %10.2f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
+               int(at.size()), median, rankOf(times, 0.95), 1000.0 / median,
+               rankOf(stages[STAGE_SCENES], 0.5), rankOf(stages[STAGE_OVERLAYS], 0.5),
+               rankOf(stages[STAGE_POST], 0.5), rankOf(stages[STAGE_LATE], 0.5));
         const char* separator = " ";
         for (int f = 0; f < CALL_FUNCTION_COUNT; f++) {
             if (called[f]) {
