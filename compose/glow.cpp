@@ -204,12 +204,7 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
             zintTextureBindPair(&chain->levels[i], TEX_CLAMP, &chain->levels[i + 1], TEX_CLAMP,
                                 RENDER_ADD);
             // Every level shares one scale, so the second unit reads the same place.
-            glActiveTextureARB(GL_TEXTURE1_ARB);
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glScalef(chain->levels[i].scaleU, chain->levels[i].scaleV, 1.0f);
-            glMatrixMode(GL_MODELVIEW);
-            glActiveTextureARB(GL_TEXTURE0_ARB);
+            zintScaleSecondUnitMatrix(chain->levels[i].scaleU, chain->levels[i].scaleV);
         } else {
             zintTextureBind(&chain->levels[i], TEX_CLAMP);
         }

@@ -113,7 +113,6 @@ void renderScene(const RenderOptions& options)
         // The soundtrack stands at demo time T, as the timeline leaves it, so a scene that
         // follows the music (the growth cloud's level) hears that moment, not silence.
         zintMusicSeek(t);
-        zintMusicTime();
         zintMusicAnalyse();
         demoExecutePlan(&plan);
         char path[4096];
