@@ -227,6 +227,35 @@ TEST(Timeline, GlowColourAndKind)
         {19.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},                     // red strobe
         {19.515625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},               // odd 64th: no strobe
         {21.0f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},             // no red inside zoom
+        // Every bound of the zoom glow, the blue quarter and the red strobe, either side.
+        {9.75f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                     // blue only from 10.5
+        {10.75f, {0.1265625f, 0.159375f, 1.875f}, "zintRingGlow"},
+        {13.999f, {2.4905024f, 2.2416341f, 1.252501f}, "zintRingGlow"},  // warm at the end
+        {14.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                   // 32nd % 4 == 2 ...
+        {14.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},          // ... zooms from 14.5
+        {14.75f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                    // no blue after 14.5
+        {19.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {20.468f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {20.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {20.5f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {22.499f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {22.5625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {26.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {26.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {28.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {28.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {28.5f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {28.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {30.218f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {30.3125f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                  // the gap before the burst
+        {30.44f, {1.0125f, 1.275f, 1.5f}, "zintZoomGlow"},
+        {30.5625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                  // no zoom until 32.5
+        {32.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {32.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {35.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {35.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {36.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {36.5f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);
@@ -254,6 +283,23 @@ TEST(Timeline, GlowPulseByWindow)
         {14.0f + 1.0f / 64.0f, 0.5f + 0.5f * sinf(32.0f * 3.14159265f * (14.0f + 1.0f / 64.0f))},
         {37.0f, 1.0f},                          // sin 4π = 0
         {39.5f, 0.0f},                          // U has run out
+        // Either side of every bound.
+        {1.999f, 0.3999403f},
+        {2.0f, 0.25f},
+        {3.999f, 0.2249114f},
+        {4.0f, 0.5f},
+        {9.999f, 0.4497989f},
+        {10.0f, 1.25f},
+        {10.499f, 0.0f},
+        {10.5f, 0.5f},
+        {13.999f, 0.4748677f},
+        {14.001f, 0.5502011f},                  // twice as fast from 14
+        {14.499f, 0.005444986f},
+        {14.501f, 0.5502011f},
+        {36.499f, 0.4498466f},
+        {36.5f, 1.0f},
+        {38.25f, 1.0f},
+        {38.75f, 0.75f},                        // U falls from 38.5
     };
     for (const auto& c : cases) {
         demoPlanFrame(c.t, &plan);
@@ -297,7 +343,7 @@ TEST(Timeline, LateLayersByWindow)
     } cases[] = {
         {12.0f, 3, -1.0f}, {30.5f, 0, -1.0f}, {36.4375f, 0, -1.0f}, {36.5f, 3, -1.0f},
         {37.5f, 4, 0.0f},  {38.0f, 4, 0.25f}, {38.5f, 4, 1.0f},     {39.0f, 4, 0.25f},
-        {39.5f, 3, -1.0f},
+        {39.5f, 3, -1.0f}, {30.499f, 3, -1.0f}, {37.499f, 3, -1.0f}, {39.499f, 4, 1e-6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);
