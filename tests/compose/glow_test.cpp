@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,45 @@ TEST_F(Glow, ZoomGlowMagnifiesAboutTheCentre)
     paintCapture(0.2f, -1, 0.3f, 1, 1, 1, 1);
     zintRingGlow(chain, 0, 1.0f, white);
     EXPECT_LT(levelAt(chain, 1, 0.70f, 0.5f).g, 2);
+}
+
+// The largest difference between a level's texels and their mirror images left to right
+// (across = 1) or top to bottom (across = 0).
+static int mirrorDifference(const BlurChain* chain, int i, int across)
+{
+    int width = 0, height = 0;
+    const std::vector<Pixel> texels = levelTexels(chain, i, &width, &height);
+    int most = 0;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const Pixel& a = texels[(size_t)y * width + x];
+            const Pixel& b = across ? texels[(size_t)y * width + (width - 1 - x)]
+                                    : texels[(size_t)(height - 1 - y) * width + x];
+            most = std::max({most, abs(a.r - b.r), abs(a.g - b.g), abs(a.b - b.b)});
+        }
+    }
+    return most;
+}
+
+TEST_F(Glow, BothGlowsSpreadEvenlyToEverySide)
+{
+    BlurChain* chain = blurChain();
+    // A white square in the middle of the capture (capture pixels 192..319 by 96..159). The
+    // ring's eight taps go all round and the zoom's taps grow about the centre, so every level
+    // is its own mirror image both ways: a tap angle that covers half a circle, or a flipped
+    // offset, smears the square to one side.
+    for (const auto& g : glows) {
+        paintCapture(-1, -1, 1, 1, 0, 0, 0);
+        paintCapture(-0.25f, -0.25f, 0.25f, 0.25f, 1, 1, 1);
+        g.glow(chain, 1, 1.0f, white);
+        for (int i = 1; i < chain->count; i++) {
+            int width = 0, height = 0;
+            EXPECT_GT(brightest(levelTexels(chain, i, &width, &height)), 16)
+                << g.name << " level " << i;
+            EXPECT_LE(mirrorDifference(chain, i, 1), 2) << g.name << " level " << i << " left to right";
+            EXPECT_LE(mirrorDifference(chain, i, 0), 2) << g.name << " level " << i << " top to bottom";
+        }
+    }
 }
 
 // A test card: white disc, colour bars, a grey ramp and thin lines.

@@ -45,6 +45,68 @@ TEST(Overlays, DrawInTheirWindowsAndOnTheirBeatsInOrder)
     }
 }
 
+// Every window bound of every overlay, just inside and just outside. A time outside is one
+// where the overlay's beat condition holds, so that only the window keeps it quiet; where the
+// condition is false right at a bound, the row is the nearest time either side where it holds.
+TEST(Overlays, DrawExactlyInsideTheirWindows)
+{
+    const struct {
+        int overlay;
+        std::vector<float> drawing, quiet;
+    } cases[] = {
+        // [10.5, 14.5), [20.5, 22.5), t >= 36.5
+        {1, {10.5f, 14.499f, 20.5f, 22.499f, 36.5f},
+            {10.499f, 14.5f, 20.499f, 22.5f, 36.499f}},
+        // (8, 10), (16.5, 18.5), (22.5, 28.5), (28.5, 36.5), on even 64ths
+        {2, {8.001f, 9.73f, 16.501f, 18.23f, 22.501f, 28.48f, 28.501f, 36.23f},
+            {8.0f, 10.0f, 16.5f, 18.5f, 22.5f, 28.5f, 36.5f}},
+        // [16.5, 18.5), [20.5, 26.5), [34.5, 36.5), on odd 32nds
+        {3, {16.53125f, 18.499f, 20.53125f, 26.499f, 34.53125f, 36.499f},
+            {16.499f, 18.53125f, 20.499f, 26.53125f, 34.499f, 36.53125f}},
+        // [25.5, 26.5), [27.5, 28.5), (33.5, 34), (34.5, 37)
+        {4, {25.5f, 26.499f, 27.5f, 28.499f, 33.501f, 33.999f, 34.501f, 36.999f},
+            {25.499f, 26.5f, 27.499f, 28.5f, 33.5f, 34.0f, 34.5f, 37.0f}},
+        // [0.25, 2.125), [4, 10.5), [14.5, 36.5), on beats 0, 1, 8 and 9
+        {5, {0.5f, 2.12f, 4.0f, 10.12f, 14.5f, 36.12f},
+            {0.12f, 2.5f, 3.62f, 10.5f, 14.12f, 36.5f}},
+        // [14.5, 36.5), on beats 0 and 8
+        {6, {14.5f, 36.06f}, {14.06f, 36.5f}},
+        // [14.5, 16.5), [18.5, 20.5), [22.5, 24.5), [31.5, 32.5), [33.5, 34.5)
+        {7, {14.5f, 16.499f, 18.5f, 20.499f, 22.5f, 24.499f, 31.5f, 32.499f, 33.5f, 34.499f},
+            {14.499f, 16.5f, 18.499f, 20.5f, 22.499f, 24.5f, 31.499f, 32.5f, 33.499f, 34.5f}},
+        // [3.75, 4), [6, 10), [14.25, 14.5), [16.5, 18.5), (24.5, 28.5), (30.5, 31.5),
+        // (32.5, 33.5), (34.5, 36.5)
+        {8, {3.75f, 3.999f, 6.0f, 9.999f, 14.25f, 14.499f, 16.5f, 18.499f, 24.501f, 28.499f,
+             30.501f, 31.499f, 32.501f, 33.499f, 34.501f, 36.499f},
+            {3.749f, 4.0f, 5.999f, 10.0f, 14.249f, 14.5f, 16.499f, 18.5f, 24.5f, 28.5f, 30.5f,
+             31.5f, 32.5f, 33.5f, 34.5f, 36.5f}},
+        // t < 4, [10, 14.5), [20.5, 22.5)
+        {9, {3.999f, 10.0f, 14.499f, 20.5f, 22.499f}, {4.0f, 9.999f, 14.5f, 20.499f, 22.5f}},
+        // [4, 5.705), on odd beats
+        {10, {4.0625f, 5.7f}, {3.999f, 5.705f}},
+        // [20.5, 22.5)
+        {11, {20.5f, 22.499f}, {20.499f, 22.5f}},
+        // [20.5, 22.5), [34.5, 36.5)
+        {12, {20.5f, 22.499f, 34.5f, 36.499f}, {20.499f, 22.5f, 34.499f, 36.5f}},
+        // [4, 10), [14.5, 36.5), on the first beat of every second pattern from 0, then 14.5
+        {13, {4.0f, 8.06f, 14.501f, 34.56f}, {2.06f, 10.0f, 14.06f, 36.5f}},
+        // the last quarter of patterns 3, 10, 18, 22, 26, 28, 30 and 32
+        {14, {3.75f, 3.999f, 10.25f, 10.499f, 18.25f, 18.499f, 22.25f, 22.499f, 26.25f, 26.499f,
+              28.25f, 28.499f, 30.25f, 30.499f, 32.25f, 32.499f},
+             {3.749f, 4.0f, 10.249f, 10.5f, 18.249f, 18.5f, 22.249f, 22.5f, 26.249f, 26.5f,
+              28.249f, 28.5f, 30.249f, 30.5f, 32.249f, 32.5f}},
+    };
+    for (const auto& c : cases) {
+        for (bool draws : {true, false}) {
+            for (float t : draws ? c.drawing : c.quiet) {
+                overlaysAt(t, 1.0f);
+                EXPECT_EQ(!stageCalls(plan, STAGE_OVERLAYS, c.overlay).empty(), draws)
+                    << "overlay " << c.overlay << " at t = " << t;
+            }
+        }
+    }
+}
+
 struct LayerCase {
     float t;
     int overlay;

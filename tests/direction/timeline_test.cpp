@@ -78,8 +78,13 @@ TEST(Timeline, RecordInsertJoinsOnlyItsWindows)
     const struct {
         float t;
         int calls;
-    } cases[] = {{4.0f, 1}, {5.4375f, 1}, {5.5f, 2}, {7.5f, 1}, {8.25f, 2}, {23.0f, 1},
-                 {26.75f, 2}, {28.4375f, 2}, {36.5f, 1}};
+    } cases[] = {
+        {4.0f, 1}, {5.4375f, 1}, {5.499f, 1}, {5.5f, 2},  // over the tunnel's last half
+        {7.5f, 1}, {7.999f, 1}, {8.0625f, 2},             // from 8, the downbeat hiding 8.0
+        {8.25f, 2}, {9.999f, 2}, {10.0625f, 1},
+        {23.0f, 1}, {26.499f, 1}, {26.5625f, 2},          // the accent hides 26.5 itself
+        {26.75f, 2}, {28.4375f, 2}, {28.499f, 2}, {28.5625f, 1}, {36.5f, 1},
+    };
     for (const auto& c : cases) {
         demoPlanFrame(c.t, &plan);
         std::vector<const PlanCall*> scenes = stageCalls(plan, STAGE_SCENES);
@@ -87,6 +92,68 @@ TEST(Timeline, RecordInsertJoinsOnlyItsWindows)
         if (c.calls == 2) {
             EXPECT_EQ(callName(*scenes[1]), "sceneZoomRecord") << "t = " << c.t;
         }
+    }
+}
+
+// Every bound of the main stage, just inside and just outside: the scene that runs first,
+// its time argument and how many scene calls the frame makes. Where a beat flash covers a
+// bound, the row sits on the first beat past the flash, and where a bound only shows through
+// the beat flashes (the downbeat's and the accent's windows), on the flash it adds or takes.
+TEST(Timeline, MainStageChangesExactlyAtItsBounds)
+{
+    const struct {
+        float t;
+        const char* scene;
+        float a;
+        int calls;
+    } cases[] = {
+        {1.999f, "sceneZoomRecord", 3.999f, 1},       // the pairs, then the record
+        {2.0f, "sceneZoomRecord", 0.0f, 1},
+        {3.999f, "sceneZoomRecord", 1.999f, 1},
+        {4.0f, "sceneTunnel", 4.0f, 1},
+        {5.999f, "sceneTunnel", 4.650903f, 2},       // jolted, with the record burst
+        {6.0f, "sceneStrobeText", 6.0f, 1},
+        {9.749f, "sceneArenaWords", 3.749f, 2},      // no name-tunnel accent before 10.5
+        {9.999f, "sceneArenaWords", 3.999f, 2},
+        {10.062f, "sceneStrobeText", 10.062f, 1},    // the downbeat still flashes at 10
+        {10.0625f, "sceneTunnel", 5.9375f, 1},       // the tunnel rush
+        {10.499f, "sceneTunnel", 5.439f, 1},
+        {10.5f, "sceneNameTunnel", 0.0f, 1},         // the cloud's accent
+        {10.75f, "sceneGrowthCloud", 10.75f, 1},
+        {11.0f, "sceneGrowthCloud", 11.0f, 1},       // no downbeat in the cloud
+        {13.749f, "sceneNameTunnel", 3.249f, 1},
+        {14.062f, "sceneGrowthCloud", 14.062f, 1},
+        {14.499f, "sceneGrowthCloud", 14.499f, 1},
+        {14.5f, "sceneTunnel", 14.5f, 1},            // beat 8 is the accent again
+        {14.5625f, "sceneArenaWords", 14.5625f, 1},
+        {15.0f, "sceneStrobeText", 15.0f, 1},        // the downbeat is back
+        {16.499f, "sceneFaceText", 1.999f, 1},       // faces only before 16.5
+        {17.0625f, "sceneArenaWords", 17.0625f, 1},
+        {19.562f, "sceneTunnel", 19.562f, 1},        // accent up to the calm cloud
+        {20.062f, "sceneStrobeText", 20.062f, 1},
+        {20.499f, "sceneArenaWords", 20.499f, 1},
+        {20.5f, "sceneGrowthCloud", 20.5f, 1},       // beat 8, but the calm cloud has no flash
+        {21.0f, "sceneGrowthCloud", 21.015625f, 1},
+        {21.562f, "sceneGrowthCloud", 21.711721f, 1},
+        {22.062f, "sceneGrowthCloud", 22.53838f, 1},
+        {22.499f, "sceneGrowthCloud", 23.4975f, 1},
+        {22.5f, "sceneTunnel", 22.5f, 1},
+        {22.5625f, "sceneZoomRecord", 1.0625f, 1},   // the rotation's second scene
+        {23.0f, "sceneStrobeText", 23.0f, 1},
+        {28.499f, "sceneGrowthCloud", 28.499f, 2},
+        {28.5625f, "sceneArenaWords", 28.5625f, 1},
+        {29.749f, "sceneArenaWords", 29.749f, 1},    // no tunnel quarter before 30.5
+        {30.5625f, "sceneTunnel", 30.5625f, 1},
+        {36.499f, "sceneArenaWords", 36.499f, 1},
+        {36.5f, "sceneNameTunnel", 11.0f, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "t = " << c.t);
+        demoPlanFrame(c.t, &plan);
+        std::vector<const PlanCall*> scenes = stageCalls(plan, STAGE_SCENES);
+        ASSERT_EQ(int(scenes.size()), c.calls);
+        EXPECT_EQ(callName(*scenes[0]), c.scene);
+        EXPECT_NEAR(numbers(*scenes[0])[0], c.a, 1e-3f);
     }
 }
 
@@ -160,6 +227,35 @@ TEST(Timeline, GlowColourAndKind)
         {19.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},                     // red strobe
         {19.515625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},               // odd 64th: no strobe
         {21.0f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},             // no red inside zoom
+        // Every bound of the zoom glow, the blue quarter and the red strobe, either side.
+        {9.75f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                     // blue only from 10.5
+        {10.75f, {0.1265625f, 0.159375f, 1.875f}, "zintRingGlow"},
+        {13.999f, {2.4905024f, 2.2416341f, 1.252501f}, "zintRingGlow"},  // warm at the end
+        {14.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                   // 32nd % 4 == 2 ...
+        {14.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},          // ... zooms from 14.5
+        {14.75f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                    // no blue after 14.5
+        {19.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {20.468f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {20.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {20.5f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {22.499f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {22.5625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {26.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {26.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {28.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {28.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {28.5f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {28.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {30.218f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {30.3125f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                  // the gap before the burst
+        {30.44f, {1.0125f, 1.275f, 1.5f}, "zintZoomGlow"},
+        {30.5625f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},                  // no zoom until 32.5
+        {32.468f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {32.5625f, {0.50625f, 0.6375f, 0.75f}, "zintZoomGlow"},
+        {35.48f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
+        {35.5f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {36.48f, {0.8f, 0.2f, 0.1f}, "zintRingGlow"},
+        {36.5f, {1.0f, 0.9f, 0.5f}, "zintRingGlow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);
@@ -187,6 +283,23 @@ TEST(Timeline, GlowPulseByWindow)
         {14.0f + 1.0f / 64.0f, 0.5f + 0.5f * sinf(32.0f * 3.14159265f * (14.0f + 1.0f / 64.0f))},
         {37.0f, 1.0f},                          // sin 4π = 0
         {39.5f, 0.0f},                          // U has run out
+        // Either side of every bound.
+        {1.999f, 0.3999403f},
+        {2.0f, 0.25f},
+        {3.999f, 0.2249114f},
+        {4.0f, 0.5f},
+        {9.999f, 0.4497989f},
+        {10.0f, 1.25f},
+        {10.499f, 0.0f},
+        {10.5f, 0.5f},
+        {13.999f, 0.4748677f},
+        {14.001f, 0.5502011f},                  // twice as fast from 14
+        {14.499f, 0.005444986f},
+        {14.501f, 0.5502011f},
+        {36.499f, 0.4498466f},
+        {36.5f, 1.0f},
+        {38.25f, 1.0f},
+        {38.75f, 0.75f},                        // U falls from 38.5
     };
     for (const auto& c : cases) {
         demoPlanFrame(c.t, &plan);
@@ -230,7 +343,7 @@ TEST(Timeline, LateLayersByWindow)
     } cases[] = {
         {12.0f, 3, -1.0f}, {30.5f, 0, -1.0f}, {36.4375f, 0, -1.0f}, {36.5f, 3, -1.0f},
         {37.5f, 4, 0.0f},  {38.0f, 4, 0.25f}, {38.5f, 4, 1.0f},     {39.0f, 4, 0.25f},
-        {39.5f, 3, -1.0f},
+        {39.5f, 3, -1.0f}, {30.499f, 3, -1.0f}, {37.499f, 3, -1.0f}, {39.499f, 4, 1e-6f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "t = " << c.t);

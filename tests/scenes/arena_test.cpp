@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -182,6 +183,77 @@ static void placementMatrix(float t, float m[16])
     arenaPlace(&p);
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     glPopMatrix();
+}
+
+// The placement as its table writes it, row by row, in GL's own rotations and translations:
+// the matrix the structure should stand in at t, from identity.
+static void tableMatrix(float t, float m[16])
+{
+    const float pi = 3.14159265f;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    if (t > 16.5f && t < 18.5f) {
+        float a = 0.0f;
+        if (t <= 17.5f) {
+            a = 1.0f - powf(t - 16.5f, 3.0f);
+            glTranslatef(-120.0f * (0.5f - fmodf((t - 16.5f) / 2.0f, 1.0f)), 0.0f, -25.0f);
+        } else {
+            const float k = t - 17.5f;
+            glTranslatef(0.0f, 45.0f * k * k * k, -25.0f);
+        }
+        glRotatef(38.0f * a, 0.0f, 0.0f, -1.0f);
+        glScalef(0.75f, 0.75f, 0.75f);
+        glRotatef(720.0f * t, 0.0f, 1.0f, 0.0f);
+    } else if (t > 18.5f && t < 20.5f) {
+        const float s = sinf((t - 17.5f) * pi / 2.0f);
+        const float k = powf(0.5f - 0.5f * s, 7.0f);
+        if (t < 19.0f)
+            glTranslatef(0.0f, 25.0f * powf(1.0f - 2.0f * (t - 18.5f), 2.0f), 0.0f);
+        glTranslatef(6.0f * s - 3.0f * (1.0f - k),
+                     -(0.05f * sinf((t - 17.5f) * 12.0f * pi) + 0.2f + 2.0f * k),
+                     -25.0f * (0.5f + 0.5f * s));
+        glRotatef(-184.0f * k, 0.0f, 1.0f, 0.0f);
+        glRotatef(10.0f * (1.0f - k) * sinf((t - 18.0f) * pi), 0.0f, 0.0f, 1.0f);
+        glRotatef(130.0f, 0.0f, 1.0f, 0.0f);
+    } else if (t >= 28.5f && t < 30.0f) {
+        glRotatef(25.0f * sinf(1.5f * pi * (t - 30.0f)), 0.0f, 0.0f, 1.0f);
+        glTranslatef(0.5f, -0.5f, 0.0f);
+        glRotatef(-720.0f * (t - 30.0f), 0.0f, 1.0f, 0.0f);
+    } else if (t >= 30.0f && t < 30.5f) {
+        const float e = powf(2.0f * (t - 30.0f), 5.0f);
+        glRotatef(-(25.0f * sinf(1.5f * pi * (t - 30.0f)) + 165.0f * e), 0.0f, 0.0f, 1.0f);
+        glTranslatef(0.5f, -0.5f, 0.0f);
+        glRotatef(1440.0f * (t - 30.0f) * (t - 30.0f), 0.0f, 1.0f, 0.0f);
+    } else if (t >= 30.5f) {
+        glRotatef(15.0f * sinf(1.5f * pi * t), 0.0f, 0.0f, 1.0f);
+        glTranslatef(13.2f, -(3.95f - 1.05f * sinf(2.5f * pi * t)), 0.0f);
+        glRotatef(450.0f * t, 0.0f, 1.0f, 0.0f);
+    } else {
+        glRotatef(15.0f * sinf(1.5f * pi * t) + 180.0f * t, 0.0f, 0.0f, 1.0f);
+        glTranslatef(6.2f, -(2.25f - 0.35f * sinf(2.5f * pi * t)), 0.0f);
+        glRotatef(450.0f * t, 0.0f, -1.0f, 0.0f);
+    }
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    glPopMatrix();
+}
+
+// Every window of the placement, the arena sequence's stretches 6 to 10, 14.5 to 16.5 and
+// 22.5 to 28.5 included: the whole matrix, so that a spin about the wrong end of an axis, a
+// tilt the wrong way or a swapped move shows, although the structure's centre stays put.
+TEST_F(ArenaScene, StandsWhereItsTablePutsItInEveryWindow)
+{
+    const float times[] = {6.3f,  8.1f,  9.7f,  14.6f, 16.2f, 16.9f, 17.8f, 18.7f,
+                           19.6f, 22.7f, 25.3f, 28.1f, 28.9f, 29.7f, 30.2f, 30.45f,
+                           31.1f, 35.8f};
+    for (float t : times) {
+        float expected[16], placed[16];
+        tableMatrix(t, expected);
+        placementMatrix(t, placed);
+        for (int i = 0; i < 16; i++)
+            EXPECT_NEAR(placed[i], expected[i], 1e-3f * std::max(1.0f, fabsf(expected[i])))
+                << "element " << i << " at " << t;
+    }
 }
 
 TEST_F(ArenaScene, SlidesInFromTheLeftAndRisesWithoutAJump)
