@@ -46,10 +46,10 @@ TEST_F(RenderTool, VideoHasEveryFrameAndTheSoundOfItsStretch)
     } cases[] = {
         // 0.05 patterns are 0.348 s: 3 frames at 10 fps, the sound as long as they last.
         {"--from 0 --to 0.05 --fps 10", 3, 640, 480},
-        // A stretch from the middle, another size, another rate: 0.1 patterns at 25 fps.
-        {"--from 12 --to 12.1 --fps 25 --size 800x600", 17, 800, 600},
         // A 16:9 size: the letterbox alone, as wide as the window.
         {"--from 30 --to 30.05 --fps 10 --size 1280x720", 3, 1280, 720},
+        // A stretch from the middle, another size, another rate: 0.1 patterns at 25 fps.
+        {"--from 12 --to 12.1 --fps 25 --size 800x600", 17, 800, 600},
     };
     for (const Case& c : cases) {
         ToolRun run = runTool(work, std::string("--video v.mp4 ") + c.args, false);
