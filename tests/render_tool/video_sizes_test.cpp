@@ -3,6 +3,7 @@
 #include "tool_run.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 // The rows `top` to `top + height` of picture scaled to width x height by bilinear filtering,
@@ -49,24 +50,28 @@ static double psnr(const Picture& a, const Picture& b)
 
 // A 1920x1080 frame is the 1024x768 frame's letterbox (1024x576 from row 96) drawn at the
 // larger size: scaled up, the smaller one comes within 25 dB of it. A picture with bars of its
-// own, one off-centre or squeezed, or a glow chain left at the old size falls far below.
+// own, one off-centre or squeezed, or a glow chain left at the old size falls far below; 37.37,
+// the finale's strongest glow, falls below too when the capture is so wide that the glow
+// thins (23 dB with a capture as wide as the window).
 TEST_F(RenderTool, FullHdPictureIsTheLetterboxOfTheDialogSize)
 {
-    const char* times = "0.5,12,30.25";
+    const char* times = "0.5,12,30.25,37.37";
     ToolRun large = runTool(work, std::string("--size 1920x1080 --frames ") + times + " --out hd",
                             false, "", 180);
     ASSERT_EQ(large.status, 0) << large.err;
     ToolRun small = runTool(work, std::string("--size 1024x768 --frames ") + times + " --out xga",
                             false);
     ASSERT_EQ(small.status, 0) << small.err;
-    for (const char* name : {"t0.500.png", "t12.000.png", "t30.250.png"}) {
+    for (const char* name : {"t0.500.png", "t12.000.png", "t30.250.png", "t37.370.png"}) {
         Picture hd = readPng(work + "/hd/" + name);
         Picture xga = readPng(work + "/xga/" + name);
         ASSERT_EQ(hd.width, 1920) << name;
         ASSERT_EQ(hd.height, 1080) << name;
         ASSERT_EQ(xga.height, 768) << name;
         Picture scaled = scaledBand(xga, 96, 576, 1920, 1080);
-        EXPECT_GE(psnr(hd, scaled), 25.0) << name;
+        double decibels = psnr(hd, scaled);
+        printf("%s: PSNR %.1f dB\n", name, decibels);
+        EXPECT_GE(decibels, 25.0) << name;
         // Against the same picture with its band 24 rows off, the match must be worse: the
         // comparison sees the picture's detail, not just its average colour.
         EXPECT_GT(psnr(hd, scaled), psnr(hd, scaledBand(xga, 96 + 24, 576, 1920, 1080))) << name;
