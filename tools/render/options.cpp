@@ -1,5 +1,6 @@
-// The command line of grobulant-render. Every option is one row of a table with the function
-// that takes its value, so a new way of rendering is a new row and a new mode check.
+// The command line of grobulant-render. Every option is one row of a table: the function that
+// takes its value, the ways of rendering that use it and the one it chooses, if any. A new
+// option is one row; a new way of rendering, a row that chooses it and its own checks.
 #include "options.h"
 
 #include "scene.h"
@@ -242,8 +243,8 @@ static const char* takePost(RenderOptions* options, const char*)
 
 // Each option with the ways of rendering that use it (any other refuses it) and the way of
 // rendering it chooses, if it chooses one.
-static const int picturing =
-    RENDER_MODE_FRAMES | RENDER_MODE_VIDEO | RENDER_MODE_SHEET | RENDER_MODE_BENCH | RENDER_MODE_SCENE;
+static const int picturing = RENDER_MODE_FRAMES | RENDER_MODE_VIDEO | RENDER_MODE_SHEET |
+                              RENDER_MODE_BENCH | RENDER_MODE_SCENE;
 static const struct {
     const char* name;
     int takesValue;
@@ -378,13 +379,16 @@ static int checkMode(const RenderOptions* options)
         return 0;
     case RENDER_MODE_SCENE:
         if (options->frameTimes.empty())
-            return renderRefuse("--frames", "", "is missing: --scene draws at the --frames scene times");
-        if (const char* problem = renderSceneArgsProblem(options->sceneFunction, options->sceneArgs))
+            return renderRefuse("--frames", "",
+                                "is missing: --scene draws at the --frames scene times");
+        if (const char* problem =
+                renderSceneArgsProblem(options->sceneFunction, options->sceneArgs))
             return renderRefuse("--args", "", problem);
         [[fallthrough]];
     case RENDER_MODE_FRAMES:
         if (!options->outDir)
-            return renderRefuse("--out", "", "is missing: --frames needs a folder for its pictures");
+            return renderRefuse("--out", "",
+                                "is missing: --frames needs a folder for its pictures");
         return refuseSharedNames(options);
     }
     return 0;

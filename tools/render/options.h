@@ -39,10 +39,10 @@ constexpr int RENDER_RUN = -1;
 // VSync, no loop). RENDER_RUN to go on; otherwise the process's exit status: 0 after --help,
 // 2 after a message on stderr naming the bad argument, followed by the usage line.
 int renderParseArguments(int argc, char** argv, RenderOptions* options);
-// The checks that need the soundtrack's length (endPatterns, in patterns): every demo time
-// the run would draw lies within it. RENDER_RUN, or 2 after refusing the first one that does
-// not.
-int renderCheckTimes(const RenderOptions* options, double endPatterns);
+// The check that needs the soundtrack's length (endSeconds): every demo time the run would
+// draw lies within it, to the clock's millisecond. RENDER_RUN, or 2 after refusing the first
+// one that does not, naming the end in patterns.
+int renderCheckTimes(const RenderOptions* options, double endSeconds);
 // Refuses `argument` (with its value, or "") for `problem` on stderr, with the usage line;
 // returns 2, the exit status of a bad argument.
 int renderRefuse(const char* argument, const char* value, const char* problem);

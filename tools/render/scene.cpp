@@ -93,8 +93,9 @@ const char* renderSceneArgsProblem(int function, const std::vector<float>& args)
         const char* name = planFunctionNames[function];
         std::string list = argumentList(row.arguments, row.count);
         if (args.size() != size_t(row.count)) {
-            snprintf(problem, sizeof problem, "gives %zu argument%s: %s takes %d after the time (%s)",
-                     args.size(), args.size() == 1 ? "" : "s", name, row.count, list.c_str());
+            snprintf(problem, sizeof problem,
+                     "gives %zu argument%s: %s takes %d after the time (%s)", args.size(),
+                     args.size() == 1 ? "" : "s", name, row.count, list.c_str());
             return problem;
         }
         for (int i = 0; i < row.count; i++) {
@@ -118,7 +119,7 @@ const char* renderSceneArgsProblem(int function, const std::vector<float>& args)
 void renderSceneList(FILE* out)
 {
     for (const auto& row : sceneTable)
-        fprintf(out, "                    %s(T, %s)\n", planFunctionNames[row.function],
+        fprintf(out, "  %s(T, %s)\n", planFunctionNames[row.function],
                 argumentList(row.arguments, row.count).c_str());
 }
 

@@ -14,6 +14,6 @@ const char* renderSceneArgsProblem(int function, const std::vector<float>& args)
 // Lists every scene function with its arguments and their ranges, one a line, for --help.
 void renderSceneList(FILE* out);
 // One PNG per scene time into options.outDir: the capture area as the scene drew it, or with
-// options.post the picture (renderPictureArea) after the timeline's post stage at that demo time. The
-// soundtrack's analysis is that of demo time T for both.
+// options.post the picture (renderPictureArea) after the timeline's post stage at that demo
+// time. The soundtrack's analysis is that of demo time T for both.
 void renderScene(const RenderOptions& options);
