@@ -6,6 +6,11 @@
 #                a sanitizer build, and a minute of fuzzing per file loader
 #                (scripts/check-hardened)
 set -euo pipefail
+# A mistyped argument is told at once, not after installing and building.
+case "$#:${1:-}" in
+  0:|1:test) ;;
+  *) echo "usage: ./run.sh [test]" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")"
 scripts/install-deps
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -21,5 +26,4 @@ case "${1:-}" in
           exec ./grobulant-render --video grobulant.mp4 --fps 30
         fi
         exec ./grobulant ;;
-  *)    echo "usage: ./run.sh [test]" >&2; exit 2 ;;
 esac

@@ -14,6 +14,7 @@
 PFNGLMULTITEXCOORD2FARBPROC zintMultiTexCoord2fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC zintActiveTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC zintClientActiveTextureARB = nullptr;
+int swapIntervalWarns = 1;
 
 int zintHasExtensionIn(const char* extensions, const char* name)
 {
@@ -71,7 +72,7 @@ void zintInitExtensions()
 
     // The interval is set on this first context only; a multisampled replacement keeps the
     // driver's default.
-    if (!platformSetSwapInterval(settings.vsync ? 1 : 0))
+    if (!platformSetSwapInterval(settings.vsync ? 1 : 0) && swapIntervalWarns)
         zintWarning(
             "Your shitty 3d card doesnt support WGL_EXT_swap_control, using the driver defaults");
 

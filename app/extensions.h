@@ -19,6 +19,9 @@ int zintHasExtensionIn(const char* extensions, const char* name);
 int zintHasExtension(const char* name);
 // A GL entry point by name, null if the driver lacks it.
 void* zintGetProc(const char* name);
+// 1 (the default): a driver that cannot set the swap interval gets the production's warning;
+// 0 for tools whose frames nobody watches, to whom the driver's pacing does not matter.
+extern int swapIntervalWarns;
 // Refuses what every scene needs, fetches the entry points, applies the vsync setting and,
 // with the FSAA setting, replaces the window by a multisampled one.
 void zintInitExtensions();

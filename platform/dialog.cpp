@@ -193,7 +193,7 @@ static std::vector<GtkWidget*> hiddenRadios;
 // Set while the widgets are brought in line with the record, so that their signals are not
 // taken for the user's clicks.
 static int mirroring;
-static char failure[256];
+static char failure[512];
 
 // Brings the widgets in line with the record: check states and keyboard focus.
 static void mirror(const PlatformDialog* dialog)
@@ -440,15 +440,19 @@ int platformDialogRun(const DialogTemplate* layout, PlatformDialogProc proc)
     if (!localeKept) gtk_disable_setlocale();
     localeKept = 1;
     if (!gtk_init_check(nullptr, nullptr)) {
+        // What a newcomer on a headless machine can do instead.
+        static const char* const instead =
+            ". Without a display, ./run.sh renders the production to build/grobulant.mp4, and "
+            "grobulant-render draws its pictures, a video or a contact sheet (see the README)";
         const char* display = getenv("DISPLAY");
         if (display)
             snprintf(failure, sizeof failure,
-                     "Cannot show the dialog \"%s\": cannot open the display \"%s\"",
-                     layout->caption, display);
+                     "Cannot show the dialog \"%s\": cannot open the display \"%s\"%s",
+                     layout->caption, display, instead);
         else
             snprintf(failure, sizeof failure,
-                     "Cannot show the dialog \"%s\": no display (DISPLAY is not set)",
-                     layout->caption);
+                     "Cannot show the dialog \"%s\": no display (DISPLAY is not set)%s",
+                     layout->caption, instead);
         return DIALOG_FAILED;
     }
     GtkCssProvider* style = dialogStyle(layout);

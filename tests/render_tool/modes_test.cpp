@@ -42,19 +42,22 @@ TEST_F(RenderTool, VideoHasEveryFrameAndTheSoundOfItsStretch)
     struct Case {
         const char* args;
         int frames; // duration times frame rate
-        int width;
+        int width, height;
     } cases[] = {
         // 0.05 patterns are 0.348 s: 3 frames at 10 fps, the sound as long as they last.
-        {"--from 0 --to 0.05 --fps 10", 3, 640},
+        {"--from 0 --to 0.05 --fps 10", 3, 640, 480},
+        // A 16:9 size: the letterbox alone, as wide as the window.
+        {"--from 30 --to 30.05 --fps 10 --size 1280x720", 3, 1280, 720},
         // A stretch from the middle, another size, another rate: 0.1 patterns at 25 fps.
-        {"--from 12 --to 12.1 --fps 25 --size 800x600", 17, 800},
+        {"--from 12 --to 12.1 --fps 25 --size 800x600", 17, 800, 600},
     };
     for (const Case& c : cases) {
         ToolRun run = runTool(work, std::string("--video v.mp4 ") + c.args, false);
         ASSERT_EQ(run.status, 0) << c.args << "\n" << run.err;
         std::string file = work + "/v.mp4";
-        EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,nb_read_frames"),
-                  "h264," + std::to_string(c.width) + "," + std::to_string(c.frames))
+        EXPECT_EQ(probe(file, "v:0", "stream=codec_name,width,height,nb_read_frames"),
+                  "h264," + std::to_string(c.width) + "," + std::to_string(c.height) + "," +
+                      std::to_string(c.frames))
             << c.args;
         EXPECT_EQ(probe(file, "a:0", "stream=codec_name,sample_rate,channels"), "aac,44100,2")
             << c.args;
@@ -86,13 +89,6 @@ TEST_F(RenderTool, VideoWithoutFfmpegSaysSoAndExitsOne)
     EXPECT_NE(access((work + "/v.mp4").c_str(), F_OK), 0);
 }
 
-TEST_F(RenderTool, VideoStartingPastTheEndIsRefused)
-{
-    ToolRun run = runTool(work, "--video v.mp4 --fps 10 --from 500", false);
-    EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_NE(run.err.find("past the soundtrack's end"), std::string::npos) << run.err;
-}
-
 TEST_F(RenderTool, SheetHasAThumbnailAndALabelPerStep)
 {
     double end = soundtrackPatterns(work);
@@ -105,6 +101,8 @@ TEST_F(RenderTool, SheetHasAThumbnailAndALabelPerStep)
     } cases[] = {
         {"--step 10 --cols 2", 10.0, 2, 160, 120},
         {"--step 12 --cols 8 --size 800x600", 12.0, 8, 200, 150},
+        // A 16:9 size: thumbnails of the letterbox alone.
+        {"--step 20 --cols 8 --size 1280x720", 20.0, 8, 320, 180},
     };
     for (const Case& c : cases) {
         ToolRun run = runTool(work, std::string("--sheet s.png ") + c.args, false);

@@ -66,17 +66,79 @@ TEST_F(RenderTool, BadArgumentsExitTwoNamingTheArgument)
         {"--scene sceneZoomRecord --args 1,1 --frames 0 --out o", "--args"},
         {"--scene sceneNameTunnel --args 1,0.5 --frames 0 --out o", "--args"},
         {"--scene sceneTunnel --args 1,x --frames 0 --out o", "--args"},
-        {"--args 1 --frames 0 --out o", "--args"},
-        {"--post --frames 0 --out o", "--post"},
+        {"--args 1 --frames 0 --out o", "--args is not used by --frames (only by --scene)"},
+        {"--post --frames 0 --out o", "--post is not used by --frames"},
         {"--scene sceneTunnel --args 1 --frames 0", "--out"},
         {"--scene sceneTunnel --args 1 --out o", "--frames"},
         {"--scene sceneTunnel --args 1 --sheet s.png", "one at a time"},
+        {"--trace 1 --frames 1 --out o",
+         "--frames, --video, --sheet, --bench, --trace and --scene"},
+        {"--out o", "(nor --video, --sheet, --bench, --trace or --scene)"},
+        // Every option the way of rendering does not use, named with those that use it.
+        {"--video v.mp4 --fps 10 --step 1",
+         "--step is not used by --video (only by --sheet and --bench)"},
+        {"--sheet s.png --fps 3", "--fps is not used by --sheet"},
+        {"--sheet s.png --from 1", "--from is not used by --sheet"},
+        {"--frames 1 --out o --cols 3", "--cols is not used by --frames"},
+        {"--bench --cols 3", "--cols is not used by --bench"},
+        {"--trace 1 --out o", "--out is not used by --trace"},
+        {"--trace 1 --size 800x600", "--size is not used by --trace"},
+        // Demo times past the soundtrack's end, which lies at 40.75 patterns; 40.75 itself
+        // is its last millisecond.
+        {"--frames 1000 --out o", "--frames 1000 lies past the soundtrack's end (40.75 patterns)"},
+        {"--frames 1,40.76 --out o", "--frames 40.76 lies past"},
+        {"--trace 40.75,41", "--trace 41 lies past"},
+        {"--video v.mp4 --fps 10 --from 1000 --to 1001",
+         "--from 1000 lies at or past the soundtrack's end (40.75"},
+        {"--video v.mp4 --fps 10 --from 500", "--from 500 lies at or past"},
+        {"--video v.mp4 --fps 10 --from 40.75", "--from 40.75 lies at or past"},
+        {"--video v.mp4 --fps 10 --to 41", "--to 41 lies past"},
+        {"--scene sceneTunnel --args 1 --frames 50 --out o --post", "--frames 50 lies past"},
+        // Two times whose pictures would share one file.
+        {"--frames 1.0001,1.0004 --out o",
+         "1.0001 and 1.0004, which would both be written to o/t1.000.png"},
+        {"--frames 2,0,2 --out o", "o/t2.000.png"},
+        {"--scene sceneTunnel --args 1 --frames 0.1,0.1001 --out o", "o/sceneTunnel-t0.100.png"},
+        // Outputs that cannot be written, refused before anything is drawn.
+        {"--frames 1 --out nowhere/o", "--out nowhere/o could not be made"},
+        {"--frames 1 --out stdout.txt", "--out stdout.txt is not a folder"},
+        {"--sheet nowhere/s.png",
+         "--sheet nowhere/s.png cannot be written: there is no folder nowhere/"},
+        {"--sheet data", "--sheet data is a folder"},
+        {"--video nowhere/v.mp4 --fps 10", "--video nowhere/v.mp4 cannot be written"},
+        // The ranges the scenes document.
+        {"--scene sceneZoomRecord --args 1,1,2 --frames 0 --out o",
+         "clearFirst 2: sceneZoomRecord takes clearFirst 0 or 1"},
+        {"--scene sceneNameTunnel --args 1,2 --frames 0 --out o", "mode 2"},
+        {"--scene sceneNameTunnel --args 1.5,0 --frames 0 --out o", "w 1.5"},
+        {"--scene sceneArenaWords --args 1.01 --frames 0 --out o", "w 0 to 1"},
+        {"--scene sceneTunnel --args -1 --frames 0 --out o", "intensity 0 or more"},
+        {"--size 1920x1081 --frames 1 --out o", "--size"},
     };
     for (const Case& c : cases) {
         ToolRun run = runTool(work, c.args, false);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << c.args << "\n" << run.err;
         EXPECT_NE(run.err.find("usage: grobulant-render"), std::string::npos) << c.args;
+        // Refused before anything was made or drawn.
+        for (const char* output : {"/o", "/s.png", "/v.mp4"})
+            EXPECT_NE(access((work + output).c_str(), F_OK), 0) << c.args << " made " << output;
+    }
+}
+
+// Run from anywhere else, the tool says where to run it from instead of naming a picture.
+TEST_F(RenderTool, WithoutDataItSaysWhereToRunFrom)
+{
+    ASSERT_EQ(unlink((work + "/data").c_str()), 0);
+    for (const char* args : {"--frames 0 --out o", "--trace 1"}) {
+        ToolRun run = runTool(work, args, false);
+        EXPECT_EQ(run.status, 1) << args;
+        EXPECT_NE(run.err.find("no data/ folder in " + work +
+                               ": run it from the folder that holds data/ (this program's own "
+                               "folder: cd " GROBULANT_BUILD_DIR ")"),
+                  std::string::npos)
+            << args << "\n" << run.err;
+        EXPECT_NE(access((work + "/o").c_str(), F_OK), 0) << args;
     }
 }
 
@@ -111,4 +173,7 @@ TEST_F(RenderTool, SamePixelsWithAndWithoutADisplay)
         ASSERT_EQ(b.width, 640) << name;
         EXPECT_TRUE(a.rgb == b.rgb) << name << " differs between the offscreen driver and Xvfb";
     }
+    // The tool asks for no VSync: a driver that cannot set the swap interval (Xvfb's) is no
+    // reason to warn.
+    EXPECT_EQ(windowed.err.find("swap_control"), std::string::npos) << windowed.err;
 }

@@ -10,8 +10,10 @@
 #include "scene.h"
 #include "sheet.h"
 #include "snapshot.h"
+#include "soundtrack.h"
 #include "video.h"
 
+#include "app/extensions.h"
 #include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/settings.h"
@@ -22,12 +24,14 @@
 #include "sound/music.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 static int hasDisplay()
 {
@@ -36,26 +40,93 @@ static int hasDisplay()
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-// Fatal, before any window exists, when the pictures would have nowhere to go.
-static void makeOutputFolder(const char* dir)
+// Where the pictures and the soundtrack come from. 0 when the working folder holds data/,
+// else 1 after saying where to run from: the production itself would only name the first
+// picture it misses.
+static int refuseWithoutData(const char* program)
 {
-    if (mkdir(dir, 0777) == 0 || errno == EEXIST)
-        return;
-    char message[600];
-    snprintf(message, sizeof message, "%s could not be made: %s", dir, strerror(errno));
-    zintFatal(message);
+    struct stat info;
+    if (stat("data", &info) == 0 && S_ISDIR(info.st_mode))
+        return 0;
+    char here[4096];
+    if (!getcwd(here, sizeof here))
+        strcpy(here, ".");
+    std::string folder(program);
+    size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "" : folder.substr(0, slash);
+    std::string hint = "the build folder, where the build generates it";
+    if (!folder.empty() && stat((folder + "/data").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        hint = "this program's own folder: cd " + folder;
+    fprintf(stderr,
+            "grobulant-render: no data/ folder in %s: run it from the folder that holds data/ "
+            "(%s)\n",
+            here, hint.c_str());
+    return 1;
+}
+
+// Null when `dir` is a folder the pictures can go into, made if missing; else what is wrong.
+static const char* outputFolderProblem(const char* dir)
+{
+    static std::string problem;
+    struct stat info;
+    if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
+        problem = std::string("could not be made: ") + strerror(errno);
+        return problem.c_str();
+    }
+    if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode))
+        return "is not a folder";
+    if (access(dir, W_OK | X_OK) != 0)
+        return "is a folder that cannot be written to";
+    return nullptr;
+}
+
+// Null when `file` can be written (made, or replaced), else what is wrong; nothing is made.
+static const char* outputFileProblem(const char* file)
+{
+    static std::string problem;
+    struct stat info;
+    if (stat(file, &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return "is a folder";
+        return access(file, W_OK) == 0 ? nullptr : "cannot be replaced: it is write-protected";
+    }
+    std::string path(file);
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        problem = "cannot be written: there is no folder " + folder;
+    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+        problem = "cannot be written: the folder " + folder + " is write-protected";
+    else
+        return nullptr;
+    return problem.c_str();
+}
+
+// 0 when the run's pictures, sheet or video can be written, else the status of the refusal:
+// a run should not render for minutes to fail at the end.
+static int checkOutput(const RenderOptions& options)
+{
+    const char* option = nullptr;
+    const char* value = nullptr;
+    const char* problem = nullptr;
+    if (options.mode == RENDER_MODE_FRAMES || options.mode == RENDER_MODE_SCENE)
+        option = "--out", value = options.outDir, problem = outputFolderProblem(value);
+    else if (options.mode == RENDER_MODE_SHEET)
+        option = "--sheet", value = options.sheetFile, problem = outputFileProblem(value);
+    else if (options.mode == RENDER_MODE_VIDEO)
+        option = "--video", value = options.videoFile, problem = outputFileProblem(value);
+    return problem ? renderRefuse(option, value, problem) : 0;
 }
 
 static void renderFrames(const RenderOptions& options)
 {
-    makeOutputFolder(options.outDir);
     RenderProgress progress;
     renderProgressStart(&progress, "frames", int(options.frameTimes.size()));
     for (float t : options.frameTimes) {
         renderDrawAt(t);
         char path[4096];
-        snprintf(path, sizeof path, "%s/t%.3f.png", options.outDir, t);
-        renderSnapshot(path, settings.screenWidth, settings.screenHeight);
+        renderPicturePath(path, sizeof path, options, t);
+        renderSnapshot(path, renderPictureArea(options));
         renderFinishFrame();
         renderProgressStep(&progress);
     }
@@ -80,35 +151,47 @@ int main(int argc, char** argv)
     int status = renderParseArguments(argc, argv, &options);
     if (status != RENDER_RUN)
         return status;
-    if (!options.traceTimes.empty()) {
-        renderTrace(options);
-        return 0;
-    }
-
+    if (refuseWithoutData(argv[0]))
+        return 1;
     // A display given explicitly through SDL_VIDEODRIVER still wins.
     if (!hasDisplay())
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platformUnattended = 1;
+    status = renderCheckTimes(&options, renderSoundtrackSeconds());
+    if (status != RENDER_RUN)
+        return status;
+    if (options.mode == RENDER_MODE_TRACE) {
+        renderTrace(options);
+        return 0;
+    }
+    if (int refused = checkOutput(options))
+        return refused;
     // A video without ffmpeg fails at once, not after start-up.
-    if (options.videoFile)
+    if (options.mode == RENDER_MODE_VIDEO)
         renderVideoCheck();
     viewerWaits = 0;
+    // Nobody watches the frames, so the swap interval the driver keeps is nobody's concern.
+    swapIntervalWarns = 0;
     zintMusicSetOffline(1);
     const auto startUp = std::chrono::steady_clock::now();
     demoStartUp();
 
-    if (options.videoFile)
+    switch (options.mode) {
+    case RENDER_MODE_VIDEO:
         renderVideo(options);
-    else if (options.sheetFile)
+        break;
+    case RENDER_MODE_SHEET:
         renderSheet(options);
-    else if (options.bench)
+        break;
+    case RENDER_MODE_BENCH:
         renderBench(options, hasDisplay(), startUp);
-    else if (options.sceneFunction >= 0) {
-        makeOutputFolder(options.outDir);
+        break;
+    case RENDER_MODE_SCENE:
         renderScene(options);
-    }
-    else
+        break;
+    default:
         renderFrames(options);
+    }
 
     demoShutdown();
     return 0;

@@ -1,19 +1,25 @@
-// The command line of grobulant-render. Every option is one row of a table with the function
-// that takes its value, so a new way of rendering is a new row and a new mode check.
+// The command line of grobulant-render. Every option is one row of a table: the function that
+// takes its value, the ways of rendering that use it and the one it chooses, if any. A new
+// option is one row; a new way of rendering, a row that chooses it and its own checks.
 #include "options.h"
 
 #include "scene.h"
 
+#include "frame.h"
+
 #include "app/dialog.h"
 #include "app/settings.h"
+#include "direction/plan.h"
+#include "sound/music.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 static const char* const usageLine =
-    "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] "
+    "usage: grobulant-render [--size 640x480|800x600|1024x768|1280x720|1920x1080] [--fsaa] "
     "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
     "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
     "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
@@ -23,9 +29,11 @@ static const char* const helpText =
     "Renders the production offline from the folder that holds data/; demo times T and steps P\n"
     "are in patterns (16 beats at 138 BPM, about 6.96 s). Without a display it draws on SDL's\n"
     "offscreen driver.\n"
-    "  --size WxH        640x480 (default), 800x600 or 1024x768\n"
+    "  --size WxH        640x480 (default), 800x600 or 1024x768, the dialog's sizes, whose\n"
+    "                    pictures are the whole window; or 1280x720 or 1920x1080, whose pictures\n"
+    "                    are the letterbox alone (the 16:9 band between the black bars)\n"
     "  --fsaa            4x multisampling\n"
-    "  --frames T1,...   one PNG of the whole window per demo time, into --out DIR\n"
+    "  --frames T1,...   one PNG of the picture per demo time, into --out DIR as tT.png\n"
     "  --out DIR         folder of the --frames pictures, made if missing\n"
     "  --video FILE      a video through ffmpeg (H.264 and AAC in MP4 for a .mp4 name) with the\n"
     "                    soundtrack's own samples; frame k shows demo time T + k/fps seconds\n"
@@ -44,22 +52,51 @@ static const char* const helpText =
     "                    into --out DIR as NAME-tT.png\n"
     "  --args A,B,...    the scene's arguments after its time\n"
     "  --post            the scene through the timeline's post stage at demo time T (capture,\n"
-    "                    warp, glow, composite): a PNG of the whole window\n"
-    "Progress goes to stderr on runs longer than a few seconds. Errors exit 1, bad arguments 2.\n"
+    "                    warp, glow, composite): a PNG of the picture\n"
+    "Every option belongs to the ways of rendering that use it; any other is refused. Demo times\n"
+    "lie from 0 to the soundtrack's end. Progress goes to stderr on runs longer than a few\n"
+    "seconds. Errors exit 1, bad arguments 2.\n"
     "The scene functions and their arguments:";
 
 // Each returns null when it took the value, else what is wrong with it.
 typedef const char* (*TakeOption)(RenderOptions* options, const char* value);
 
-static const char* takeSize(RenderOptions*, const char* value)
+// The video sizes beyond the dialog's: the window is the 4:3 one whose letterbox (three
+// quarters of its height) is exactly this size, so the production draws as it always does and
+// the pictures keep only the letterbox. The capture area is four fifths of the width and half
+// as high: the glow's reach is counted in capture pixels, and a capture as wide as the window
+// narrows it enough to change the look (the strongest glows of the finale lose 1024x768's
+// haze); at four fifths the 1080 picture still draws its scenes with half as much detail again
+// as 1024x768 and keeps its look, and a width that is a multiple of 256 halves exactly down to
+// the smallest glow levels.
+static const struct {
+    int width, height;
+    int captureWidth, captureHeight;
+} letterboxSizes[] = {{1280, 720, 1024, 512}, {1920, 1080, 1536, 768}};
+
+static const char* takeSize(RenderOptions* options, const char* value)
 {
     int width = 0;
     int height = 0;
     char rest = 0;
-    if (sscanf(value, "%dx%d%c", &width, &height, &rest) != 2 ||
-        !zintChooseResolution(width, height))
-        return "is not one of 640x480, 800x600, 1024x768";
-    return nullptr;
+    static const char* const problem =
+        "is not one of 640x480, 800x600, 1024x768, 1280x720, 1920x1080";
+    if (sscanf(value, "%dx%d%c", &width, &height, &rest) != 2)
+        return problem;
+    options->letterboxPicture = 0;
+    if (zintChooseResolution(width, height))
+        return nullptr;
+    for (const auto& size : letterboxSizes) {
+        if (size.width != width || size.height != height)
+            continue;
+        settings.screenWidth = width;
+        settings.screenHeight = height * 4 / 3;
+        settings.captureWidth = size.captureWidth;
+        settings.captureHeight = size.captureHeight;
+        options->letterboxPicture = 1;
+        return nullptr;
+    }
+    return problem;
 }
 
 static const char* takeFsaa(RenderOptions*, const char*)
@@ -180,9 +217,9 @@ static const char* takeCols(RenderOptions* options, const char* value)
     return takeCount(value, 1, 64, &options->cols) ? nullptr : "wants 1 to 64 thumbnails a row";
 }
 
-static const char* takeBench(RenderOptions* options, const char*)
+// --bench: choosing its way of rendering is all it does.
+static const char* takeBench(RenderOptions*, const char*)
 {
-    options->bench = 1;
     return nullptr;
 }
 
@@ -194,7 +231,6 @@ static const char* takeScene(RenderOptions* options, const char* value)
 
 static const char* takeArgs(RenderOptions* options, const char* value)
 {
-    options->hasSceneArgs = 1;
     return takeNumbers(&options->sceneArgs, value, 0) ? nullptr
                                                       : "wants numbers separated by commas";
 }
@@ -205,52 +241,156 @@ static const char* takePost(RenderOptions* options, const char*)
     return nullptr;
 }
 
+// Each option with the ways of rendering that use it (any other refuses it) and the way of
+// rendering it chooses, if it chooses one.
+static const int picturing = RENDER_MODE_FRAMES | RENDER_MODE_VIDEO | RENDER_MODE_SHEET |
+                              RENDER_MODE_BENCH | RENDER_MODE_SCENE;
 static const struct {
     const char* name;
     int takesValue;
     TakeOption take;
+    int usedBy;
+    int chooses;
 } optionTable[] = {
-    {"--size", 1, takeSize},
-    {"--fsaa", 0, takeFsaa},
-    {"--frames", 1, takeFrames},
-    {"--out", 1, takeOut},
-    {"--trace", 1, takeTrace},
-    {"--video", 1, takeVideo},
-    {"--fps", 1, takeFps},
-    {"--from", 1, takeFrom},
-    {"--to", 1, takeTo},
-    {"--sheet", 1, takeSheet},
-    {"--step", 1, takeStep},
-    {"--cols", 1, takeCols},
-    {"--bench", 0, takeBench},
-    {"--scene", 1, takeScene},
-    {"--args", 1, takeArgs},
-    {"--post", 0, takePost},
+    {"--size", 1, takeSize, picturing, 0},
+    {"--fsaa", 0, takeFsaa, picturing, 0},
+    {"--frames", 1, takeFrames, RENDER_MODE_FRAMES | RENDER_MODE_SCENE, RENDER_MODE_FRAMES},
+    {"--out", 1, takeOut, RENDER_MODE_FRAMES | RENDER_MODE_SCENE, 0},
+    {"--video", 1, takeVideo, RENDER_MODE_VIDEO, RENDER_MODE_VIDEO},
+    {"--fps", 1, takeFps, RENDER_MODE_VIDEO, 0},
+    {"--from", 1, takeFrom, RENDER_MODE_VIDEO, 0},
+    {"--to", 1, takeTo, RENDER_MODE_VIDEO, 0},
+    {"--sheet", 1, takeSheet, RENDER_MODE_SHEET, RENDER_MODE_SHEET},
+    {"--step", 1, takeStep, RENDER_MODE_SHEET | RENDER_MODE_BENCH, 0},
+    {"--cols", 1, takeCols, RENDER_MODE_SHEET, 0},
+    {"--bench", 0, takeBench, RENDER_MODE_BENCH, RENDER_MODE_BENCH},
+    {"--trace", 1, takeTrace, RENDER_MODE_TRACE, RENDER_MODE_TRACE},
+    {"--scene", 1, takeScene, RENDER_MODE_SCENE, RENDER_MODE_SCENE},
+    {"--args", 1, takeArgs, RENDER_MODE_SCENE, 0},
+    {"--post", 0, takePost, RENDER_MODE_SCENE, 0},
 };
+constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);
+static_assert(optionCount <= 32, "the options given are kept as bits of one word");
 
-// value is what was given with the argument, empty for none.
-static int refuse(const char* argument, const char* value, const char* problem)
+int renderRefuse(const char* argument, const char* value, const char* problem)
 {
     fprintf(stderr, "grobulant-render: %s%s%s %s\n%s\n", argument, *value ? " " : "", value,
             problem, usageLine);
     return 2;
 }
 
-// Only one way of rendering runs, with what it needs. 0 when that holds, else the status of
-// the refusal.
-static int renderCheckModes(const RenderOptions* options)
+// The options that choose one of `modes`, in the table's order, as "--a, --b and --c"
+// (`last` is "and" or "or").
+static std::string modeOptions(int modes, const char* last)
 {
-    // --scene draws at the --frames times, so the two make one way of rendering.
-    int modes = !options->frameTimes.empty() + !!options->videoFile + !!options->sheetFile +
-                options->bench + (options->sceneFunction >= 0 && options->frameTimes.empty());
-    if (modes > 1)
-        return refuse("--frames, --video, --sheet, --bench and --scene", "", "go one at a time");
-    if ((options->hasSceneArgs || options->post) && options->sceneFunction < 0)
-        return refuse(options->post ? "--post" : "--args", "", "goes only with --scene");
-    if (options->videoFile && !options->fps)
-        return refuse("--fps", "", "is missing: --video needs a frame rate");
-    if (options->to >= 0.0f && options->to <= options->from)
-        return refuse("--to", "", "must come after --from");
+    std::vector<const char*> names;
+    for (const auto& option : optionTable)
+        if (option.chooses & modes)
+            names.push_back(option.name);
+    std::string list;
+    for (size_t i = 0; i < names.size(); i++) {
+        if (i > 0)
+            list += i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
+// The one way of rendering the given options choose into options->mode; 0 when they choose
+// exactly one, else the status of the refusal. --scene draws at the --frames times, so the
+// two make one way of rendering.
+static int chooseMode(unsigned given, RenderOptions* options)
+{
+    int chosen = 0;
+    for (int i = 0; i < optionCount; i++)
+        if (given & (1u << i))
+            chosen |= optionTable[i].chooses;
+    if (chosen & RENDER_MODE_SCENE)
+        chosen &= ~RENDER_MODE_FRAMES;
+    if (chosen == 0) {
+        std::string others = "is missing: nothing to render (nor " +
+                             modeOptions(~RENDER_MODE_FRAMES, "or") + ")";
+        return renderRefuse("--frames", "", others.c_str());
+    }
+    if (chosen & (chosen - 1)) {
+        std::string all = modeOptions(~0, "and");
+        return renderRefuse(all.c_str(), "", "go one at a time");
+    }
+    options->mode = chosen;
+    return 0;
+}
+
+// Refuses the first given option the chosen way of rendering does not use, naming the ways
+// that do.
+static int refuseUnused(unsigned given, const RenderOptions* options)
+{
+    for (int i = 0; i < optionCount; i++) {
+        if (!(given & (1u << i)) || (optionTable[i].usedBy & options->mode))
+            continue;
+        std::string problem = "is not used by " + modeOptions(options->mode, "and") +
+                              " (only by " + modeOptions(optionTable[i].usedBy, "and") + ")";
+        return renderRefuse(optionTable[i].name, "", problem.c_str());
+    }
+    return 0;
+}
+
+void renderPicturePath(char* path, size_t size, const RenderOptions& options, float t)
+{
+    if (options.mode == RENDER_MODE_SCENE)
+        snprintf(path, size, "%s/%s-t%.3f.png", options.outDir,
+                 planFunctionNames[options.sceneFunction], t);
+    else
+        snprintf(path, size, "%s/t%.3f.png", options.outDir, t);
+}
+
+// Two times of --frames whose pictures would have one file name, the second overwriting the
+// first; 0 when there are none.
+static int refuseSharedNames(const RenderOptions* options)
+{
+    const std::vector<float>& times = options->frameTimes;
+    for (size_t i = 0; i < times.size(); i++)
+        for (size_t j = i + 1; j < times.size(); j++) {
+            char first[4096];
+            char second[4096];
+            renderPicturePath(first, sizeof first, *options, times[i]);
+            renderPicturePath(second, sizeof second, *options, times[j]);
+            if (strcmp(first, second))
+                continue;
+            char problem[4400];
+            snprintf(problem, sizeof problem,
+                     "has %g and %g, which would both be written to %s (a picture is named by "
+                     "its time to three decimals)",
+                     times[i], times[j], first);
+            return renderRefuse("--frames", "", problem);
+        }
+    return 0;
+}
+
+// What each way of rendering needs besides its own option. 0 when it has it, else the status
+// of the refusal.
+static int checkMode(const RenderOptions* options)
+{
+    switch (options->mode) {
+    case RENDER_MODE_VIDEO:
+        if (!options->fps)
+            return renderRefuse("--fps", "", "is missing: --video needs a frame rate");
+        if (options->to >= 0.0f && options->to <= options->from)
+            return renderRefuse("--to", "", "must come after --from");
+        return 0;
+    case RENDER_MODE_SCENE:
+        if (options->frameTimes.empty())
+            return renderRefuse("--frames", "",
+                                "is missing: --scene draws at the --frames scene times");
+        if (const char* problem =
+                renderSceneArgsProblem(options->sceneFunction, options->sceneArgs))
+            return renderRefuse("--args", "", problem);
+        [[fallthrough]];
+    case RENDER_MODE_FRAMES:
+        if (!options->outDir)
+            return renderRefuse("--out", "",
+                                "is missing: --frames needs a folder for its pictures");
+        return refuseSharedNames(options);
+    }
     return 0;
 }
 
@@ -264,47 +404,74 @@ int renderParseArguments(int argc, char** argv, RenderOptions* options)
     settings.fsaa = 0;
     zintChooseResolution(640, 480);
 
+    unsigned given = 0;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
             printf("%s\n%s\n", usageLine, helpText);
             renderSceneList(stdout);
             return 0;
         }
-        int known = 0;
-        for (const auto& option : optionTable) {
-            if (strcmp(argv[i], option.name))
-                continue;
-            known = 1;
-            const char* value = "";
-            if (option.takesValue) {
-                if (i + 1 >= argc)
-                    return refuse(argv[i], "", "wants a value");
-                value = argv[++i];
-            }
-            if (const char* problem = option.take(options, value))
-                return refuse(option.name, value, problem);
+        int row = 0;
+        while (row < optionCount && strcmp(argv[i], optionTable[row].name))
+            row++;
+        if (row == optionCount)
+            return renderRefuse(argv[i], "", "is not an option");
+        const char* value = "";
+        if (optionTable[row].takesValue) {
+            if (i + 1 >= argc)
+                return renderRefuse(argv[i], "", "wants a value");
+            value = argv[++i];
         }
-        if (!known)
-            return refuse(argv[i], "", "is not an option");
+        if (const char* problem = optionTable[row].take(options, value))
+            return renderRefuse(optionTable[row].name, value, problem);
+        given |= 1u << row;
     }
-    if (!options->traceTimes.empty()) {
-        if (!options->frameTimes.empty() || options->outDir || options->videoFile ||
-            options->sheetFile || options->bench)
-            return refuse("--trace", "", "draws no picture: it goes alone");
-        return RENDER_RUN;
-    }
-    if (int refused = renderCheckModes(options))
+    if (int refused = chooseMode(given, options))
         return refused;
-    if (options->videoFile || options->sheetFile || options->bench)
-        return RENDER_RUN;
-    if (options->sceneFunction >= 0) {
-        if (const char* problem =
-                renderSceneArgsProblem(options->sceneFunction, options->sceneArgs))
-            return refuse("--args", "", problem);
+    if (int refused = refuseUnused(given, options))
+        return refused;
+    if (int refused = checkMode(options))
+        return refused;
+    return RENDER_RUN;
+}
+
+// Whole milliseconds into the soundtrack, as the clock takes a demo time: truncated.
+static double clockMilliseconds(double seconds)
+{
+    return std::floor(seconds * 1000.0);
+}
+
+int renderCheckTimes(const RenderOptions* options, double endSeconds)
+{
+    const double end = clockMilliseconds(endSeconds);
+    const double endPatterns = endSeconds * beatsPerMinute / (16.0 * 60.0);
+    auto past = [end](float t) { return clockMilliseconds(renderSecondsOf(t)) > end; };
+    auto refuseTime = [endPatterns](const char* option, float t, const char* where) {
+        char value[32];
+        char problem[100];
+        snprintf(value, sizeof value, "%g", t);
+        snprintf(problem, sizeof problem, "lies %s the soundtrack's end (%.2f patterns)", where,
+                 endPatterns);
+        return renderRefuse(option, value, problem);
+    };
+    // A scene's own times are not demo times, but with --post the post stage's are.
+    if (options->mode == RENDER_MODE_FRAMES ||
+        (options->mode == RENDER_MODE_SCENE && options->post)) {
+        for (float t : options->frameTimes)
+            if (past(t))
+                return refuseTime("--frames", t, "past");
     }
-    if (options->frameTimes.empty())
-        return refuse("--frames", "", "is missing: nothing to render (nor --video, --sheet, --bench)");
-    if (!options->outDir)
-        return refuse("--out", "", "is missing: --frames needs a folder for its pictures");
+    if (options->mode == RENDER_MODE_TRACE) {
+        for (float t : options->traceTimes)
+            if (past(t))
+                return refuseTime("--trace", t, "past");
+    }
+    if (options->mode == RENDER_MODE_VIDEO) {
+        // The video needs at least the millisecond it starts at.
+        if (clockMilliseconds(renderSecondsOf(options->from)) >= end)
+            return refuseTime("--from", options->from, "at or past");
+        if (options->to >= 0.0f && past(options->to))
+            return refuseTime("--to", options->to, "past");
+    }
     return RENDER_RUN;
 }

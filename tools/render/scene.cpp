@@ -7,7 +7,6 @@
 #include "progress.h"
 #include "snapshot.h"
 
-#include "app/settings.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
 #include "render/state.h"
@@ -15,21 +14,36 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
-// What each scene function takes after its scene time: 'f' a number, 'i' a whole number.
+// One argument after the scene time: 'f' a number, 'i' a whole number, within [low, high].
+struct SceneArgument {
+    const char* name;
+    char kind;
+    float low, high;
+};
+
+static const float unbounded = INFINITY;
+
+// What each scene function takes after its scene time, with the ranges the scenes document:
+// intensities saturate above 1 (the timeline hands in close to 2 000), brightnesses w run
+// from 0 to 1, flags and modes are their few values.
 static const struct {
     int function;
-    const char* kinds;
-    const char* names;
+    SceneArgument arguments[3];
+    int count;
 } sceneTable[] = {
-    {CALL_ZOOM_RECORD, "ffi", "intensity,recordScale,clearFirst"},
-    {CALL_TUNNEL, "f", "intensity"},
-    {CALL_OBJECT_FLASH, "f", "intensity"},
-    {CALL_STROBE_TEXT, "f", "intensity"},
-    {CALL_FACE_TEXT, "f", "intensity"},
-    {CALL_GROWTH_CLOUD, "f", "intensity"},
-    {CALL_ARENA_WORDS, "f", "w"},
-    {CALL_NAME_TUNNEL, "fi", "w,mode"},
+    {CALL_ZOOM_RECORD,
+     {{"intensity", 'f', 0, unbounded}, {"recordScale", 'f', 0, unbounded},
+      {"clearFirst", 'i', 0, 1}},
+     3},
+    {CALL_TUNNEL, {{"intensity", 'f', 0, unbounded}}, 1},
+    {CALL_OBJECT_FLASH, {{"intensity", 'f', 0, unbounded}}, 1},
+    {CALL_STROBE_TEXT, {{"intensity", 'f', 0, unbounded}}, 1},
+    {CALL_FACE_TEXT, {{"intensity", 'f', 0, unbounded}}, 1},
+    {CALL_GROWTH_CLOUD, {{"intensity", 'f', 0, unbounded}}, 1},
+    {CALL_ARENA_WORDS, {{"w", 'f', 0, 1}}, 1},
+    {CALL_NAME_TUNNEL, {{"w", 'f', 0, 1}, {"mode", 'i', 0, 1}}, 2},
 };
 
 int renderSceneFunction(const char* name)
@@ -40,33 +54,63 @@ int renderSceneFunction(const char* name)
     return -1;
 }
 
-static const char* kindsOf(int function)
+// The argument's name with its range, as --help and the refusals write it.
+static std::string describe(const SceneArgument& argument)
+{
+    char text[80];
+    if (argument.kind == 'i' && argument.high - argument.low == 1)
+        snprintf(text, sizeof text, "%s %g or %g", argument.name, argument.low, argument.high);
+    else if (argument.high == unbounded)
+        snprintf(text, sizeof text, "%s %g or more", argument.name, argument.low);
+    else
+        snprintf(text, sizeof text, "%s %g to %g", argument.name, argument.low, argument.high);
+    return text;
+}
+
+// "name1, name2 ..." with their ranges.
+static std::string argumentList(const SceneArgument* arguments, int count)
+{
+    std::string list;
+    for (int i = 0; i < count; i++)
+        list += (i ? ", " : "") + describe(arguments[i]);
+    return list;
+}
+
+static const SceneArgument* argumentsOf(int function)
 {
     for (const auto& row : sceneTable)
         if (row.function == function)
-            return row.kinds;
-    return "";
+            return row.arguments;
+    return nullptr;
 }
 
 const char* renderSceneArgsProblem(int function, const std::vector<float>& args)
 {
-    static char problem[200];
+    static char problem[300];
     for (const auto& row : sceneTable) {
         if (row.function != function)
             continue;
-        size_t count = strlen(row.kinds);
-        if (args.size() != count) {
-            snprintf(problem, sizeof problem, "gives %zu argument%s: %s takes %zu after the time (%s)",
-                     args.size(), args.size() == 1 ? "" : "s", planFunctionNames[function], count,
-                     row.names);
+        const char* name = planFunctionNames[function];
+        std::string list = argumentList(row.arguments, row.count);
+        if (args.size() != size_t(row.count)) {
+            snprintf(problem, sizeof problem,
+                     "gives %zu argument%s: %s takes %d after the time (%s)", args.size(),
+                     args.size() == 1 ? "" : "s", name, row.count, list.c_str());
             return problem;
         }
-        for (size_t i = 0; i < count; i++)
-            if (row.kinds[i] == 'i' && args[i] != std::trunc(args[i])) {
-                snprintf(problem, sizeof problem, "wants a whole number as argument %zu of %s (%s)",
-                         i + 1, planFunctionNames[function], row.names);
+        for (int i = 0; i < row.count; i++) {
+            const SceneArgument& argument = row.arguments[i];
+            if (argument.kind == 'i' && args[i] != std::trunc(args[i])) {
+                snprintf(problem, sizeof problem, "wants a whole number as argument %d of %s (%s)",
+                         i + 1, name, list.c_str());
                 return problem;
             }
+            if (args[i] < argument.low || args[i] > argument.high) {
+                snprintf(problem, sizeof problem, "gives %s %g: %s takes %s", argument.name,
+                         args[i], name, describe(argument).c_str());
+                return problem;
+            }
+        }
         return nullptr;
     }
     return "names no scene function";
@@ -75,7 +119,8 @@ const char* renderSceneArgsProblem(int function, const std::vector<float>& args)
 void renderSceneList(FILE* out)
 {
     for (const auto& row : sceneTable)
-        fprintf(out, "                    %s(T,%s)\n", planFunctionNames[row.function], row.names);
+        fprintf(out, "  %s(T, %s)\n", planFunctionNames[row.function],
+                argumentList(row.arguments, row.count).c_str());
 }
 
 // The one scene call at scene time t, then with post the timeline's post stage at demo time t.
@@ -85,9 +130,9 @@ static void planAlone(const RenderOptions& options, float t, FramePlan* plan)
     planBegin(plan, t);
     PlanCall* call = planCall(plan, STAGE_SCENES, 0, options.sceneFunction);
     planFloat(call, t);
-    const char* kinds = kindsOf(options.sceneFunction);
+    const SceneArgument* arguments = argumentsOf(options.sceneFunction);
     for (size_t i = 0; i < options.sceneArgs.size(); i++) {
-        if (kinds[i] == 'i')
+        if (arguments[i].kind == 'i')
             planInt(call, int(options.sceneArgs[i]));
         else
             planFloat(call, options.sceneArgs[i]);
@@ -116,13 +161,9 @@ void renderScene(const RenderOptions& options)
         zintMusicAnalyse();
         demoExecutePlan(&plan);
         char path[4096];
-        snprintf(path, sizeof path, "%s/%s-t%.3f.png", options.outDir,
-                 planFunctionNames[options.sceneFunction], t);
+        renderPicturePath(path, sizeof path, options, t);
         // The capture area sits in the lower-left corner, where the read-back starts.
-        if (options.post)
-            renderSnapshot(path, settings.screenWidth, settings.screenHeight);
-        else
-            renderSnapshot(path, settings.captureWidth, settings.captureHeight);
+        renderSnapshot(path, options.post ? renderPictureArea(options) : renderCaptureArea());
         renderFinishFrame();
         renderProgressStep(&progress);
     }

@@ -8,7 +8,6 @@
 #include "snapshot.h"
 #include "soundtrack.h"
 
-#include "app/settings.h"
 #include "content/glyph_masks.h"
 #include "sound/music.h"
 
@@ -53,20 +52,22 @@ static void drawLabel(Sheet* sheet, int x, int y, const char* text)
     }
 }
 
-// The window's pixels (bottom row first) shrunk into the sheet with their top-left at (x, y).
-static void placeThumbnail(Sheet* sheet, int x, int y, const std::vector<unsigned char>& window)
+// The picture's pixels (bottom row first, area.width by area.height) shrunk into the sheet
+// with their top-left at (x, y).
+static void placeThumbnail(Sheet* sheet, int x, int y, const std::vector<unsigned char>& picture,
+                           Viewport area)
 {
     const int n = RENDER_THUMB_SHRINK;
-    int width = settings.screenWidth / n;
-    int height = settings.screenHeight / n;
+    int width = area.width / n;
+    int height = area.height / n;
     for (int row = 0; row < height; row++)
         for (int col = 0; col < width; col++)
             for (int c = 0; c < 3; c++) {
                 int sum = 0;
                 for (int dy = 0; dy < n; dy++) {
-                    int windowRow = settings.screenHeight - 1 - (row * n + dy);
+                    int pictureRow = area.height - 1 - (row * n + dy);
                     for (int dx = 0; dx < n; dx++)
-                        sum += window[(size_t(windowRow) * settings.screenWidth + col * n + dx) * 3 + c];
+                        sum += picture[(size_t(pictureRow) * area.width + col * n + dx) * 3 + c];
                 }
                 sheet->rgb[(size_t(y + row) * sheet->width + x + col) * 3 + c] =
                     (unsigned char)((sum + n * n / 2) / (n * n));
@@ -80,24 +81,25 @@ void renderSheet(const RenderOptions& options)
     int count = 0;
     while (double(count) * step < endPatterns)
         count++;
-    int thumbWidth = settings.screenWidth / RENDER_THUMB_SHRINK;
-    int cellHeight = settings.screenHeight / RENDER_THUMB_SHRINK + RENDER_LABEL_HEIGHT;
+    Viewport area = renderPictureArea(options);
+    int thumbWidth = area.width / RENDER_THUMB_SHRINK;
+    int cellHeight = area.height / RENDER_THUMB_SHRINK + RENDER_LABEL_HEIGHT;
     int cols = count < options.cols ? count : options.cols;
     int rows = (count + cols - 1) / cols;
     Sheet sheet{cols * thumbWidth, rows * cellHeight, {}};
     sheet.rgb.assign(size_t(sheet.width) * sheet.height * 3, 0);
 
-    std::vector<unsigned char> window;
+    std::vector<unsigned char> picture;
     RenderProgress progress;
     renderProgressStart(&progress, "sheet", count);
     for (int i = 0; i < count; i++) {
         float t = float(i * double(step));
         renderDrawAt(t);
-        renderReadBack(settings.screenWidth, settings.screenHeight, &window);
+        renderReadArea(area, &picture);
         renderFinishFrame();
         int x = (i % cols) * thumbWidth;
         int y = (i / cols) * cellHeight;
-        placeThumbnail(&sheet, x, y, window);
+        placeThumbnail(&sheet, x, y, picture, area);
         // A grey strip parts the thumbnails where the pictures themselves are dark.
         for (int row = y + cellHeight - RENDER_LABEL_HEIGHT; row < y + cellHeight; row++)
             std::fill_n(&sheet.rgb[(size_t(row) * sheet.width + x) * 3], thumbWidth * 3, labelGrey);

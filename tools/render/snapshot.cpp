@@ -3,8 +3,10 @@
 #include "snapshot.h"
 
 #include "frame.h"
+#include "options.h"
 
 #include "app/fatal.h"
+#include "app/settings.h"
 
 #include <png.h>
 
@@ -29,9 +31,28 @@ void renderWritePng(const char* path, int width, int height, const unsigned char
     }
 }
 
-void renderSnapshot(const char* path, int width, int height)
+Viewport renderPictureArea(const RenderOptions& options)
+{
+    if (options.letterboxPicture)
+        return zintLetterbox();
+    return {0, 0, settings.screenWidth, settings.screenHeight};
+}
+
+Viewport renderCaptureArea()
+{
+    return {0, 0, settings.captureWidth, settings.captureHeight};
+}
+
+void renderReadArea(Viewport area, std::vector<unsigned char>* rgb)
+{
+    // Everything from the bottom row up to the area's top, then the rows below it dropped.
+    renderReadBack(area.width, area.y + area.height, rgb);
+    rgb->erase(rgb->begin(), rgb->begin() + size_t(area.y) * area.width * 3);
+}
+
+void renderSnapshot(const char* path, Viewport area)
 {
     std::vector<unsigned char> pixels;
-    renderReadBack(width, height, &pixels);
-    renderWritePng(path, width, height, pixels.data(), -(width * 3));
+    renderReadArea(area, &pixels);
+    renderWritePng(path, area.width, area.height, pixels.data(), -(area.width * 3));
 }

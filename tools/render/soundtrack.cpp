@@ -3,6 +3,7 @@
 #include "soundtrack.h"
 
 #include "app/fatal.h"
+#include "sound/player.h"
 #include "sound/player_export.h"
 
 #include <cstdio>
@@ -37,11 +38,20 @@ static const std::vector<unsigned char>& soundtrackData()
 
 double renderSoundtrackSeconds()
 {
+    static double seconds = -1.0;
+    if (seconds >= 0.0)
+        return seconds;
     const std::vector<unsigned char>& data = soundtrackData();
+    // Before start-up the player is not running, and the decoder needs its mixing rate: it
+    // runs offline for this one question and is closed again for start-up to open it anew.
+    int ownPlayer = zintPlayerSetOutput(PLAYER_OUTPUT_OFFLINE) && zintPlayerInit(RENDER_AUDIO_RATE);
     int64_t frames = zintPlayerExportLength(data.data(), int64_t(data.size()));
+    if (ownPlayer)
+        zintPlayerClose();
     if (frames < 0)
         soundtrackFatal("is not an Ogg Vorbis stream the player plays");
-    return double(frames) / RENDER_AUDIO_RATE;
+    seconds = double(frames) / RENDER_AUDIO_RATE;
+    return seconds;
 }
 
 void renderSoundtrackSamples(int64_t first, int64_t frames, std::vector<float>* stereo)

@@ -1,5 +1,5 @@
 // The soundtrack of data/ as the production plays it: its length and its samples, decoded
-// through the player (stereo, at its mixing rate of 44100 Hz). Usable after start-up.
+// through the player (stereo, at its mixing rate of 44100 Hz).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -7,7 +7,9 @@
 // Frames per second of the samples.
 constexpr int RENDER_AUDIO_RATE = 44100;
 
-// Length of the soundtrack in seconds; fatal naming the file when it cannot be read.
+// Length of the soundtrack in seconds, also before start-up; fatal naming the file when it
+// cannot be read.
 double renderSoundtrackSeconds();
-// `frames` stereo frames from frame `first` on, interleaved, silence past the end.
+// `frames` stereo frames from frame `first` on, interleaved, silence past the end; after
+// start-up.
 void renderSoundtrackSamples(int64_t first, int64_t frames, std::vector<float>* stereo);

@@ -6,10 +6,10 @@
 #include "frame.h"
 #include "options.h"
 #include "progress.h"
+#include "snapshot.h"
 #include "soundtrack.h"
 
 #include "app/fatal.h"
-#include "app/settings.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,10 +88,9 @@ static void writeAudioFile(int64_t first, int64_t count)
 }
 
 // ffmpeg reading frames from the returned stream; its process id in *pid.
-static FILE* startFfmpeg(const RenderOptions& options, pid_t* pid)
+static FILE* startFfmpeg(const RenderOptions& options, Viewport area, pid_t* pid)
 {
-    std::string size =
-        std::to_string(settings.screenWidth) + "x" + std::to_string(settings.screenHeight);
+    std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
     std::string fps = std::to_string(options.fps);
     std::string rate = std::to_string(RENDER_AUDIO_RATE);
     const char* args[] = {
@@ -132,9 +131,6 @@ void renderVideo(const RenderOptions& options)
 {
     double from = renderSecondsOf(options.from);
     double end = options.to < 0.0f ? renderSoundtrackSeconds() : renderSecondsOf(options.to);
-    if (end <= from)
-        videoFatal("nothing to put in %s: --from lies at or past the soundtrack's end (%d s)",
-                   options.videoFile, int(end));
     // The sound lasts exactly as long as the frames, so neither stream outlasts the other.
     int frames = std::max(1, int(std::lround((end - from) * options.fps)));
     int64_t firstSample = std::llround(from * RENDER_AUDIO_RATE);
@@ -144,13 +140,14 @@ void renderVideo(const RenderOptions& options)
     // A pipe closed by a failing ffmpeg is a write error here, not a silent death.
     signal(SIGPIPE, SIG_IGN);
     pid_t pid = 0;
-    FILE* pipe = startFfmpeg(options, &pid);
+    Viewport area = renderPictureArea(options);
+    FILE* pipe = startFfmpeg(options, area, &pid);
     std::vector<unsigned char> rgb;
     RenderProgress progress;
     renderProgressStart(&progress, "video", frames);
     for (int k = 0; k < frames; k++) {
         renderDrawAt(renderPatternsAt(from + double(k) / options.fps));
-        renderReadBack(settings.screenWidth, settings.screenHeight, &rgb);
+        renderReadArea(area, &rgb);
         renderFinishFrame();
         if (fwrite(rgb.data(), 1, rgb.size(), pipe) != rgb.size()) {
             fclose(pipe);

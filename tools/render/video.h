@@ -5,7 +5,8 @@ struct RenderOptions;
 
 // Fatal when there is no ffmpeg on PATH; run before start-up, so the message comes at once.
 void renderVideoCheck();
-// options.fps frames a second from demo time options.from to options.to (the soundtrack's end
-// when below 0): frame k shows the moment k/fps seconds after the start, however long it takes
-// to draw. The sound is the same stretch of the soundtrack, as long as the frames last.
+// options.fps frames a second from demo time options.from (before the soundtrack's end, as
+// renderCheckTimes makes sure) to options.to (the soundtrack's end when below 0): frame k shows
+// the moment k/fps seconds after the start, however long it takes to draw. The sound is the
+// same stretch of the soundtrack, as long as the frames last.
 void renderVideo(const RenderOptions& options);
