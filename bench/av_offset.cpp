@@ -426,6 +426,9 @@ int main(int argc, char** argv)
             first = line.seconds;
         last = line.seconds;
     }
+    int backwards = 0;
+    for (size_t k = 1; k < clockLines.size(); k++)
+        backwards += clockLines[k].value < clockLines[k - 1].value;
     std::vector<double> swaps;
     for (const Stamped& s : readToSwap)
         swaps.push_back((s.value - s.seconds) * 1000.0);
@@ -453,6 +456,7 @@ int main(int argc, char** argv)
                     "\n",
                     swap, swaps.size(), f.mean - swap);
     }
+    std::printf("clock: %d backward steps among the clock lines\n", backwards);
     std::printf("offset: mean %.2f ms, spread %.2f ms, largest %.2f ms over %.0f s (%s)\n",
                 f.mean, f.spread, f.largest, last - first, label.c_str());
     return 0;
