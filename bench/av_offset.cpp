@@ -1,7 +1,7 @@
 // bench-av_offset: how far the demo clock is from what is heard, on a real sound server.
 // Run by scripts/av-offset (which starts the server and the display); from the folder that
 // holds data/:
-//   bench-av_offset [--seconds N] [--label NAME] [--] COMMAND...
+//   bench-av_offset [--seconds N] [--label NAME] [--lines FILE] [--] COMMAND...
 // starts COMMAND (the production, with GROBULANT_DEBUG_CLOCK=1 and its sound on the server
 // named by PULSE_SERVER), answers its setup dialog and the swap-control box, records the
 // sink's monitor (GROBULANT_PULSE_MONITOR) for N seconds of playback, then ends the run.
@@ -20,7 +20,8 @@
 // within 250 ms of the clock's own time); the offset is the clock's time less the heard time,
 // positive when the picture is ahead of the sound. Ends with
 //   offset: mean M ms, spread S ms, largest L ms over N s (NAME)
-// (spread: standard deviation; largest: the largest distance from zero).
+// (spread: standard deviation; largest: the largest distance from zero). --lines writes each
+// matched clock line (seconds into the run, clock ms, offset ms, match strength) to FILE.
 #include <fftw3.h>
 #include <pulse/pulseaudio.h>
 #include <vorbis/vorbisfile.h>
@@ -352,6 +353,7 @@ int main(int argc, char** argv)
 {
     double seconds = 25.0;
     std::string label = "pulseaudio";
+    FILE* lines = nullptr;
     int i = 1;
     for (; i < argc && !std::strncmp(argv[i], "--", 2); i++) {
         if (!std::strcmp(argv[i], "--")) {
@@ -362,6 +364,8 @@ int main(int argc, char** argv)
             seconds = std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--label") && i + 1 < argc)
             label = argv[++i];
+        else if (!std::strcmp(argv[i], "--lines") && i + 1 < argc)
+            lines = std::fopen(argv[++i], "w");
     }
     const char* monitor = std::getenv("GROBULANT_PULSE_MONITOR");
     if (i >= argc || !monitor) {
@@ -421,6 +425,9 @@ int main(int argc, char** argv)
         // The recording frame `at` (fractional) is soundtrack frame m.frame plus the fraction.
         double heardMs = (m.frame + (at - std::round(at))) * 1000.0 / rate;
         offsets.push_back(line.value - heardMs);
+        if (lines)
+            std::fprintf(lines, "%.3f %.1f %.2f %.3f\n", line.seconds - clockLines[0].seconds,
+                         line.value, line.value - heardMs, m.strength);
         naive.push_back(line.value - heardMs + (at - atArrival) * 1000.0 / rate);
         if (first < 0)
             first = line.seconds;
