@@ -159,12 +159,12 @@ static void runTool(const char* command)
 
 static std::atomic<int> playing;
 
-// Sends Return to the box (the top-level window of that title without a class: xdotool's
-// search does not see it) until the clock runs; it may not be mapped yet when its text
-// reaches stderr.
+// Sends Return to every top-level window of the production's title until the clock runs
+// (xdotool's search does not see SDL's box): one of them is the box, which may not be mapped
+// yet when its text reaches stderr, and the production's window ignores the key.
 static void closeBox()
 {
-    const char* command = "for w in $(xwininfo -root -children | grep -F 'Smorlin.\": ()' | "
+    const char* command = "for w in $(xwininfo -root -children | grep -F 'Smorlin.\":' | "
                           "awk '{print $1}'); do xdotool key --window $w Return; done";
     for (int attempt = 0; attempt < 60 && !playing; attempt++) {
         runTool(command);
