@@ -28,6 +28,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -396,6 +398,14 @@ int main(int argc, char** argv)
     // Windowed (Tab to Fullscreen, unchecked), then Run: a virtual display has one mode.
     std::thread(runTool, "xdotool search --sync --name '^ZINT$' >/dev/null && "
                          "xdotool key --delay 60 Tab space Return").detach();
+    // The stamps are the measurement: a reader that waits for a core stamps lines late and
+    // makes the clock look behind. Real-time priority where allowed (root), else as it is;
+    // only now, so that the production does not inherit it.
+    sched_param priority = {};
+    priority.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
+        std::fprintf(stderr, "av-offset: no real-time priority for the stamps; late stamps "
+                             "under load will show as a clock behind\n");
     followRun(err[0], seconds, pid);
     runTool("xdotool key Escape");
     for (int wait = 0; wait < 50 && waitpid(pid, nullptr, WNOHANG) == 0; wait++)
@@ -464,6 +474,7 @@ int main(int argc, char** argv)
                     swap, swaps.size(), f.mean - swap);
     }
     std::printf("clock: %d backward steps among the clock lines\n", backwards);
+    std::printf("offset: median %.2f ms\n", median(offsets));
     std::printf("offset: mean %.2f ms, spread %.2f ms, largest %.2f ms over %.0f s (%s)\n",
                 f.mean, f.spread, f.largest, last - first, label.c_str());
     return 0;
