@@ -17,6 +17,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 case "${1:-}" in
   test) scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)"
+        scripts/test-pulse
         exec scripts/check-hardened ;;
   "")   cd build
         # Nowhere to show a window: the production as a video instead, so a run gives a result
