@@ -1,7 +1,7 @@
 // grobulant-render: the production's own start-up and frame code driven by the offline clock:
 // pictures per demo time, a video, a contact sheet, a benchmark table, or the timeline's calls
-// as JSON. Run from the folder that holds data/. Needs no display: without one it renders on
-// SDL's offscreen driver, and under one its window stays hidden. It never waits for a click:
+// as JSON. Run from the folder that holds data/. Needs no display: without one it renders
+// offscreen (SDL's offscreen driver), and under one its window stays hidden. It never waits for a click:
 // warnings and fatal errors go to stderr (fatal ones exit 1).
 #include "bench.h"
 #include "frame.h"
@@ -21,28 +21,21 @@
 #include "platform/window.h"
 #include "sound/music.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-static int hasDisplay()
-{
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
+#include <filesystem>
+#include <system_error>
 
 // Fatal, before any window exists, when the pictures would have nowhere to go.
 static void makeOutputFolder(const char* dir)
 {
-    if (mkdir(dir, 0777) == 0 || errno == EEXIST)
+    std::error_code error;
+    if (std::filesystem::create_directory(dir, error) || std::filesystem::is_directory(dir))
         return;
     char message[600];
-    snprintf(message, sizeof message, "%s could not be made: %s", dir, strerror(errno));
+    snprintf(message, sizeof message, "%s could not be made: %s", dir,
+             error ? error.message().c_str() : "a file of that name is in the way");
     zintFatal(message);
 }
 
@@ -85,9 +78,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // A display given explicitly through SDL_VIDEODRIVER still wins.
-    if (!hasDisplay())
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platformUseOffscreenWithoutDisplay();
     platformUnattended = 1;
     // A video without ffmpeg fails at once, not after start-up.
     if (options.videoFile)
@@ -102,7 +93,7 @@ int main(int argc, char** argv)
     else if (options.sheetFile)
         renderSheet(options);
     else if (options.bench)
-        renderBench(options, hasDisplay(), startUp);
+        renderBench(options, platformHasDisplay(), startUp);
     else if (options.sceneFunction >= 0) {
         makeOutputFolder(options.outDir);
         renderScene(options);
