@@ -13,12 +13,13 @@
 #include <numeric>
 #include <vector>
 
-// Zero crossings of the sinc on each side: the width of the transition band against the
-// cost per frame (2 x 16 taps at 44.1 kHz from 48 kHz is about 3 million products a second).
-static const int zeroCrossings = 16;
-// The passband ends this far below the lower of the two Nyquist rates: the transition band
-// sits just under it, where the stop band of the window starts.
-static const double passband = 0.95;
+// Zero crossings of the sinc on each side: the narrower the transition band, the more taps a
+// frame costs (from 48 kHz, 2 x 39 taps a channel: about 7 million products a second).
+static const int zeroCrossings = 32;
+// The kernel's cutoff, as a share of the lower of the two Nyquist rates: the transition band
+// (about 3.5 kHz wide at these rates) then ends below the output's Nyquist rate, so nothing
+// above it folds back, and the band is flat to about 18 kHz at 44.1 kHz.
+static const double passband = 0.9;
 // Kernel values per input frame in the table; between them it is interpolated linearly.
 static const int tableSteps = 256;
 

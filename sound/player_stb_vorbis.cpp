@@ -151,9 +151,17 @@ static int stbLinkCount(PlayerVorbis* v)
     return (int)v->links.size();
 }
 
+// NOTE: stb_vorbis 1.22 decodes the six-channel (5.1) files of the reference encoder into
+// noise several times full scale (its issues 879 and 1594); such a link is refused rather
+// than played.
+static const int brokenChannels = 6;
+
 static bool stbLink(PlayerVorbis* v, int index, PlayerVorbisLink* link)
 {
-    if (index < 0 || index >= (int)v->links.size() || v->links[index].info.channels == 0)
+    if (index < 0 || index >= (int)v->links.size())
+        return false;
+    const int channels = v->links[index].info.channels;
+    if (channels == 0 || channels == brokenChannels)
         return false;
     *link = v->links[index].info;
     return true;
