@@ -1,6 +1,6 @@
-// Our small sound library: one memory-resident Ogg Vorbis stream (libvorbisfile), played on
-// one of two outputs, with a millisecond position that can be read and set, an end
-// notification and a 512-bin spectrum of what is being heard.
+// Our small sound library: one memory-resident Ogg Vorbis stream (libvorbisfile, or stb_vorbis
+// where it has no build), played on one of two outputs, with a millisecond position that can
+// be read and set, an end notification and a 512-bin spectrum of what is being heard.
 //   - PLAYER_OUTPUT_DEVICE: the SDL2 audio device. The position is what the listener hears:
 //     frames handed to the device less the device's latency, advanced between device
 //     callbacks by a monotonic clock, so it rises smoothly and never goes backwards except on

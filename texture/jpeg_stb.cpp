@@ -1,0 +1,124 @@
+// JPEG decoding through stb_image (Debian's libstb-dev), for systems where libjpeg has no
+// build (Windows). The file is read whole and its frame header checked by us first: stb_image
+// would turn a CMYK file into RGB and allocate for any size the header claims.
+#include "texture/jpeg_decoders.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb_image.h>
+
+// What the frame header (SOF) says, found by walking the marker segments before the first
+// scan; found is false when there is none (stb_image then says what is wrong).
+struct FrameHeader {
+    bool found;
+    int width, height, components;
+};
+
+static bool isFrameMarker(int m)
+{
+    // SOF0..SOF15, less DHT (C4), JPG (C8) and DAC (CC), which share the range.
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
+{
+    FrameHeader h = {};
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return h;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF)
+            return h;
+        while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
+            at++;
+        if (at + 4 > size)
+            return h;
+        const int marker = bytes[at + 1];
+        if (marker == 0xDA || marker == 0xD9) // start of scan, end of image
+            return h;
+        const size_t length = (size_t)bytes[at + 2] << 8 | bytes[at + 3];
+        if (isFrameMarker(marker)) {
+            if (at + 10 > size)
+                return h;
+            h.found = true;
+            h.height = bytes[at + 5] << 8 | bytes[at + 6];
+            h.width = bytes[at + 7] << 8 | bytes[at + 8];
+            h.components = bytes[at + 9];
+            return h;
+        }
+        at += 2 + length;
+    }
+    return h;
+}
+
+// The whole file (malloc), or null when it cannot be read or is empty.
+static unsigned char* readAll(FILE* file, size_t* size)
+{
+    size_t capacity = 1 << 16, used = 0;
+    unsigned char* bytes = (unsigned char*)malloc(capacity);
+    while (bytes) {
+        used += fread(bytes + used, 1, capacity - used, file);
+        if (used < capacity)
+            break;
+        capacity *= 2;
+        unsigned char* grown = (unsigned char*)realloc(bytes, capacity);
+        if (!grown)
+            free(bytes);
+        bytes = grown;
+    }
+    *size = used;
+    return bytes;
+}
+
+bool jpegDecodeStb(FILE* file, JpegImage* image)
+{
+    size_t size = 0;
+    unsigned char* bytes = readAll(file, &size);
+    if (!bytes) {
+        snprintf(image->reason, sizeof image->reason, "does not fit in memory");
+        return false;
+    }
+    const FrameHeader header = readFrameHeader(bytes, size);
+    if (header.found &&
+        !jpegAcceptHeader(image, header.width, header.height, header.components == 4)) {
+        free(bytes);
+        return false;
+    }
+    int width = 0, height = 0, components = 0;
+    unsigned char* rgb = size > (size_t)INT32_MAX ? nullptr
+                         : stbi_load_from_memory(bytes, (int)size, &width, &height, &components, 3);
+    free(bytes);
+    if (!rgb) {
+        snprintf(image->reason, sizeof image->reason, "is not a readable JPEG (%s)",
+                 size == 0 ? "empty file" : stbi_failure_reason());
+        return false;
+    }
+    // stb_image checks the sizes it decodes, not ours: a header it found that we did not.
+    if (!jpegAcceptHeader(image, width, height, false) || !jpegAllocate(image, width, height)) {
+        stbi_image_free(rgb);
+        return false;
+    }
+    const int pixelBytes = jpegPixelBytes(image);
+    const size_t rowBytes = jpegRowBytes(image);
+    for (int y = 0; y < height; y++) {
+        const unsigned char* from = rgb + (size_t)y * width * 3;
+        unsigned char* to = image->pixels + rowBytes * y;
+        if (pixelBytes == 3) {
+            memcpy(to, from, (size_t)width * 3);
+            continue;
+        }
+        for (int x = 0; x < width; x++) {
+            memcpy(to + 4 * x, from + 3 * x, 3);
+            to[4 * x + 3] = 255;
+        }
+    }
+    stbi_image_free(rgb);
+    return true;
+}
