@@ -15,7 +15,7 @@
 #include "sound/player.h"
 #include "sound/vorbis_writer.h"
 
-#include <SDL.h>
+#include "platform/audio.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         frames.push_back({0.5 * (before + after), demo * msPerPattern});
         nextFrame += frameSeconds;
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = platformAudioDriver();
     std::string driverName = driver ? driver : "none";
     zintMusicStop();
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv)
     for (double s : steps)
         meanStep += s;
     meanStep /= steps.size();
-    std::printf("sound_clock: SDL audio driver \"%s\", %d Hz, latency %d frames (%.1f ms)\n",
+    std::printf("sound_clock: audio driver \"%s\", %d Hz, latency %d frames (%.1f ms)\n",
                 driverName.c_str(), report.rate,
                 report.latencyFrames, report.latencyFrames * 1000.0 / report.rate);
     std::printf("frames: %zu at 60 Hz over %.1f s; device callbacks: %zu\n", frames.size(),

@@ -1,10 +1,10 @@
 // Our small sound library: one memory-resident Ogg Vorbis stream (libvorbisfile, or stb_vorbis
 // where it has no build), played on one of two outputs, with a millisecond position that can
 // be read and set, an end notification and a 512-bin spectrum of what is being heard.
-//   - PLAYER_OUTPUT_DEVICE: the SDL2 audio device. The position is what the listener hears:
-//     frames handed to the device less the device's latency, advanced between device
-//     callbacks by a monotonic clock, so it rises smoothly and never goes backwards except on
-//     a seek or a loop. The end notification comes from the audio thread.
+//   - PLAYER_OUTPUT_DEVICE: the audio device (platform/audio.h). The position is what the
+//     listener hears: frames handed to the device less the device's latency, advanced
+//     between device callbacks by a monotonic clock, so it rises smoothly and never goes
+//     backwards except on a seek or a loop. The end notification comes from the audio thread.
 //   - PLAYER_OUTPUT_OFFLINE: no device. The position moves only when the caller sets it; the
 //     spectrum is computed from the decoded audio at that position. No end notification.
 // All calls except the end notification belong to one thread (the main thread).
@@ -95,9 +95,12 @@ struct PlayerDeviceReport {
     int rate;
 };
 void zintPlayerDeviceReport(PlayerDeviceReport* report);
-// The device output's latency in frames (see PlayerDeviceReport) for SDL audio driver
-// `driver` with callbacks of `bufferFrames` at `rate`: how that backend buffers, plus
-// `offsetMs` (the viewer's correction, GROBULANT_AUDIO_OFFSET_MS, may be null or negative).
+// The device output's latency in frames (see PlayerDeviceReport) for the audio back end
+// `driver` (platform/audio.h) with callbacks of `bufferFrames` at `rate`: how that back end
+// buffers, plus `offsetMs` (the viewer's correction, GROBULANT_AUDIO_OFFSET_MS, may be null;
+// held to a second either way, and a negative one can make the latency negative: the listener
+// is then ahead of what was handed). A value that is not a number, or beyond a second, is
+// reported on stderr, naming the variable.
 int zintPlayerLatencyEstimate(const char* driver, int bufferFrames, int rate,
                               const char* offsetMs);
 // The monotonic clock the device output uses, in seconds.

@@ -1,22 +1,24 @@
-// The SDL2 audio device output. The device's callback (audio thread) decodes the stream into
-// the device buffer and, once the end has been heard, sends the end notification; the clock
-// turns what the callbacks handed over into the position the listener hears now.
+// The audio device output (platform/audio.h). The device's callback (audio thread) decodes
+// the stream into the device buffer and, once the end has been heard, sends the end
+// notification; the clock turns what the callbacks handed over into the position the listener
+// hears now.
 //
 // The clock: when a callback starts, the listener hears the frame handed `latency` frames
-// before the end of the buffer this callback is about to fill (the latency is estimated per
-// SDL backend, below). Callback instants are noisy (scheduler, device), so they go through a
-// second-order delay-locked loop that yields a smooth start time and period for each buffer;
-// between callbacks the heard frame moves along that line with the monotonic clock. It never
-// passes what was handed and never goes back; seeks and loop wraps are segments that map
-// device frames to stream milliseconds, and a stream that has run dry (its end, or damage the
-// decoder cannot get past) is a segment that stands still.
+// before the end of the buffer this callback is about to fill (the latency is that buffer plus
+// what the device's back end holds beyond it, platformAudioQueuedFrames). Callback instants
+// are noisy (scheduler, device), so they go through a second-order delay-locked loop that
+// yields a smooth start time and period for each buffer; between callbacks the heard frame
+// moves along that line with the monotonic clock. It never goes back; seeks and loop wraps are
+// segments that map device frames to stream milliseconds, and a stream that has run dry (its
+// end, or damage the decoder cannot get past) is a segment that stands still.
 #include "sound/player_outputs.h"
 
-#include <SDL.h>
+#include "platform/audio.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -26,7 +28,8 @@ static const int deviceBufferFrames = 1024;
 // Mono history of what was handed, for the spectrum; a power of two above the largest
 // latency (three buffers and a one-second correction) plus the spectrum window.
 static const int64_t ringFrames = 65536;
-// The viewer's correction is held to this: no device is a second late.
+// The viewer's correction is held to this either way: no device is a second late, and none
+// plays a second before it was handed the audio.
 static const double largestOffsetMs = 1000.0;
 // Seeks clear the list; only loop wraps add to it, one per pass over the stream.
 static const int maxSegments = 8;
@@ -34,31 +37,6 @@ static const int maxSegments = 8;
 // position, and settles after a shift of the device's timing (a driver that woke late and
 // does not catch up) within about a tenth of a second.
 static const double clockBandwidthHz = 2.0;
-
-// How many device buffers each SDL backend (SDL 2.26) holds beyond the one a callback is
-// filling, that is how far behind the frames handed so far the listener is when a callback
-// starts. From how each backend feeds the system:
-//   - dummy, disk: the audio thread sleeps one buffer's length after each callback, and that
-//     sleep is the buffer being "played": everything handed before a callback has been heard.
-//   - alsa: the period is our buffer and the ring at least two periods (set_periods_min 2,
-//     then periods_first); writei blocks until a period is free, so when the next callback
-//     starts the ring holds the period just written and most of the one playing: two buffers.
-//     Through ALSA's "default" device on a sound server, that server's buffering comes on top.
-//   - pulseaudio: tlength is one buffer with PA_STREAM_ADJUST_LATENCY, which asks the server
-//     to keep the whole latency (its queue and the sink's) at tlength: one buffer, when the
-//     sink can go that low (a sink that cannot adds to it).
-//   - pipewire: the callback runs in the stream's process call and fills the quantum played in
-//     the next graph cycle (node.latency asks for our buffer as the quantum) while the device
-//     plays the current one: one buffer, plus the ALSA sink's headroom.
-// Anything else: one buffer. What the estimate misses (a larger sink latency, a Bluetooth
-// headset) a viewer corrects with GROBULANT_AUDIO_OFFSET_MS.
-static const struct {
-    const char* driver;
-    int buffersQueued;
-} backendQueues[] = {
-    {"dummy", 0}, {"disk", 0}, {"alsa", 2}, {"pulseaudio", 1}, {"pipewire", 1},
-};
-static const int unknownBackendQueued = 1;
 
 // From device frame `device` on, the listener hears stream time `ms` onwards; a still
 // segment (the stream has run dry) stays at `ms`.
@@ -83,7 +61,6 @@ struct DeviceClock {
     float ring[ringFrames]; // mono mix by device frame
 };
 
-static SDL_AudioDeviceID device;
 static std::mutex clockLock;
 static DeviceClock deviceClock;
 // Touched by the callback and, with the device locked, by seek/attach/detach.
@@ -103,17 +80,26 @@ double zintPlayerSeconds()
 int zintPlayerLatencyEstimate(const char* driver, int bufferFrames, int rate,
                               const char* offsetMs)
 {
-    int queued = unknownBackendQueued;
-    for (const auto& backend : backendQueues)
-        if (driver && std::strcmp(driver, backend.driver) == 0)
-            queued = backend.buffersQueued;
-    double frames = (double)bufferFrames * (1 + queued);
+    double frames = bufferFrames + platformAudioQueuedFrames(driver, bufferFrames);
     if (offsetMs && *offsetMs) {
         char* end = nullptr;
         double ms = std::strtod(offsetMs, &end);
-        // A value that is not a number changes nothing; an absurd one is held to a second.
-        if (end != offsetMs && *end == '\0' && std::isfinite(ms))
-            frames += std::clamp(ms, -largestOffsetMs, largestOffsetMs) * rate / 1000.0;
+        // A value that is not a number changes nothing, and an absurd one is held to a second;
+        // either way the viewer is told, since the clock they get is not the one they asked for.
+        if (end == offsetMs || *end != '\0' || !std::isfinite(ms)) {
+            std::fprintf(stderr,
+                         "GROBULANT_AUDIO_OFFSET_MS=\"%s\" is not a number of milliseconds; "
+                         "ignored.\n",
+                         offsetMs);
+            ms = 0.0;
+        } else if (std::fabs(ms) > largestOffsetMs) {
+            std::fprintf(stderr,
+                         "GROBULANT_AUDIO_OFFSET_MS=%s is more than a second either way; held "
+                         "to %+.0f ms.\n",
+                         offsetMs, std::copysign(largestOffsetMs, ms));
+            ms = std::copysign(largestOffsetMs, ms);
+        }
+        frames += ms * rate / 1000.0;
     }
     return (int)std::lround(frames);
 }
@@ -166,7 +152,10 @@ static double heardFrame(double now)
     double d = c.heardAtCallback;
     if (c.running)
         d += (now - c.t0) / (c.t1 - c.t0) * c.bufferFrames;
-    d = std::min(d, (double)c.handed);
+    // Stalled callbacks must not let the clock run on: it goes no further than what was
+    // handed, or one buffer past the last callback's frame when a negative correction puts
+    // that frame beyond what was handed (the clock is then a prediction).
+    d = std::min(d, std::max((double)c.handed, c.heardAtCallback + c.bufferFrames));
     d = std::max(d, c.lastHeard);
     c.lastHeard = d;
     return d;
@@ -221,11 +210,10 @@ static void fillBuffer(float* out, int64_t frames, int64_t first)
     std::fill(out + 2 * filled, out + 2 * frames, 0.0f);
 }
 
-static void SDLCALL deviceCallback(void*, Uint8* bytes, int length)
+static void deviceCallback(float* out, int deviceFrames)
 {
     double now = zintPlayerSeconds();
-    float* out = (float*)bytes;
-    int64_t frames = length / (int64_t)(2 * sizeof(float));
+    int64_t frames = deviceFrames;
     int64_t first = deviceClock.handed; // only this thread changes it
     if (deviceStream)
         fillBuffer(out, frames, first);
@@ -254,27 +242,13 @@ static void SDLCALL deviceCallback(void*, Uint8* bytes, int length)
 
 static int deviceOpen(int rate)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (!platformAudioOpen(rate, deviceBufferFrames, deviceCallback))
         return 0;
-    SDL_AudioSpec want = {};
-    want.freq = rate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = deviceBufferFrames;
-    want.callback = deviceCallback;
-    SDL_AudioSpec have;
-    // No allowed changes: SDL converts to whatever the hardware takes, and the callback sees
-    // exactly this format, rate and buffer size.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!device) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return 0;
-    }
     std::lock_guard<std::mutex> guard(clockLock);
     deviceClock = {};
     deviceClock.bufferFrames = deviceBufferFrames;
     deviceClock.latencyFrames =
-        zintPlayerLatencyEstimate(SDL_GetCurrentAudioDriver(), deviceBufferFrames, rate,
+        zintPlayerLatencyEstimate(platformAudioDriver(), deviceBufferFrames, rate,
                                   std::getenv("GROBULANT_AUDIO_OFFSET_MS"));
     addSegment(0.0, 0.0, 1);
     return 1;
@@ -282,9 +256,7 @@ static int deviceOpen(int rate)
 
 static void deviceClose()
 {
-    SDL_CloseAudioDevice(device);
-    device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platformAudioClose();
 }
 
 // Points the decoder at `ms` and maps the next frame handed to it. A decoder that cannot be
@@ -307,25 +279,25 @@ static void placeStream(double ms)
 
 static void deviceAttach(PlayerStream* stream)
 {
-    SDL_LockAudioDevice(device);
+    platformAudioLock();
     deviceStream = stream;
     deviceEndNotified = 0;
     placeStream(stream->startMs);
-    SDL_UnlockAudioDevice(device);
+    platformAudioUnlock();
 }
 
 static void deviceDetach()
 {
-    SDL_PauseAudioDevice(device, 1);
-    SDL_LockAudioDevice(device);
+    platformAudioPause(1);
+    platformAudioLock();
     deviceStream = nullptr;
-    SDL_UnlockAudioDevice(device);
+    platformAudioUnlock();
 }
 
 static void deviceSetPaused(int paused)
 {
     if (paused)
-        SDL_PauseAudioDevice(device, 1);
+        platformAudioPause(1);
     {
         std::lock_guard<std::mutex> guard(clockLock);
         // What the device already holds plays out as the pause takes hold; the loop filter
@@ -335,7 +307,7 @@ static void deviceSetPaused(int paused)
         deviceClock.running = 0;
     }
     if (!paused)
-        SDL_PauseAudioDevice(device, 0);
+        platformAudioPause(0);
 }
 
 static double devicePosition()
@@ -346,15 +318,17 @@ static double devicePosition()
 
 static void deviceSeek(double ms)
 {
-    SDL_LockAudioDevice(device);
+    platformAudioLock();
     placeStream(ms);
-    SDL_UnlockAudioDevice(device);
+    platformAudioUnlock();
 }
 
 static void deviceWindow(float* mono, int frames)
 {
     std::lock_guard<std::mutex> guard(clockLock);
-    int64_t end = (int64_t)std::floor(heardFrame(zintPlayerSeconds()));
+    // Ahead of what was handed (a negative correction) the ring holds nothing yet.
+    int64_t end = (int64_t)std::floor(
+        std::min(heardFrame(zintPlayerSeconds()), (double)deviceClock.handed));
     for (int i = 0; i < frames; i++) {
         int64_t f = end - frames + i;
         mono[i] = f < 0 ? 0.0f : deviceClock.ring[f & (ringFrames - 1)];

@@ -181,7 +181,12 @@ void launch(TestRun* run, const char* screen, const std::vector<std::string>& en
     close(errFd);
     run->errPath = errPattern;
 
-    std::vector<std::string> extra = {"SDL_AUDIODRIVER=dummy", "NO_AT_BRIDGE=1"};
+    // SDL's dummy driver plays in real time with nothing to hear; the sound-server stage
+    // (scripts/test-pulse) runs the same cases through a real server instead.
+    const char* driver = getenv("GROBULANT_E2E_AUDIODRIVER");
+    std::vector<std::string> extra = {
+        std::string("SDL_AUDIODRIVER=") + (driver && *driver ? driver : "dummy"),
+        "NO_AT_BRIDGE=1"};
     if (tamper)
         extra.push_back(std::string("LD_PRELOAD=") + GROBULANT_BUILD_DIR "/libgltamper.so");
     extra.insert(extra.end(), env.begin(), env.end());

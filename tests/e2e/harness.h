@@ -34,7 +34,8 @@ struct TestRun {
 // Starts Xvfb with `screen` (e.g. "640x480x24") and grobulant in a working directory that
 // holds data/soundtrack.ogg (a tone of `soundtrackSeconds`) and the build's pictures; `env`
 // entries (NAME=value) are added to its environment, and `tamper` puts the GL preload library
-// in front of the driver.
+// in front of the driver. Sound goes to SDL's dummy driver, or to the SDL driver the test
+// process is given in GROBULANT_E2E_AUDIODRIVER.
 void launch(TestRun* run, const char* screen, const std::vector<std::string>& env = {},
             bool tamper = false, double soundtrackSeconds = 20.0);
 // Waits for the process to end (killing it after `seconds`); its exit status, -1 if it

@@ -174,34 +174,94 @@ TEST(DeviceLatency, EstimatePerBackendAndTheViewersOffset)
     struct Case {
         const char* driver;
         const char* offsetMs;
-        int frames; // at 1024-frame buffers, 44100 Hz
+        int frames;  // at 1024-frame buffers, 44100 Hz
+        bool warns;  // a value the viewer must be told was not taken as given
     } cases[] = {
-        {"dummy", nullptr, 1024},      {"disk", "", 1024},
-        {"alsa", nullptr, 3072},       {"pulseaudio", nullptr, 2048},
-        {"pipewire", nullptr, 2048},   {"sndio", nullptr, 2048},
-        {nullptr, nullptr, 2048},      {"alsa", "100", 3072 + 4410},
-        {"pipewire", "-20", 2048 - 882}, {"pulseaudio", "2.5", 2048 + 110},
-        {"dummy", "late", 1024},       {"dummy", "10ms", 1024},
-        {"dummy", "5000", 1024 + 44100}, {"dummy", "-5000", 1024 - 44100},
+        {"dummy", nullptr, 1024, false},       {"disk", "", 1024, false},
+        {"alsa", nullptr, 3072, false},        {"pulseaudio", nullptr, 2048, false},
+        {"pipewire", nullptr, 2048, false},    {"sndio", nullptr, 2048, false},
+        {nullptr, nullptr, 2048, false},       {"alsa", "100", 3072 + 4410, false},
+        {"pipewire", "-20", 2048 - 882, false}, {"pulseaudio", "2.5", 2048 + 110, false},
+        {"dummy", "-1000", 1024 - 44100, false}, {"dummy", "1000", 1024 + 44100, false},
+        {"dummy", "late", 1024, true},         {"dummy", "10ms", 1024, true},
+        {"dummy", "nan", 1024, true},          {"dummy", "5000", 1024 + 44100, true},
+        {"dummy", "-5000", 1024 - 44100, true}, {"dummy", "-1000.5", 1024 - 44100, true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(zintPlayerLatencyEstimate(c.driver, 1024, 44100, c.offsetMs), c.frames)
-            << (c.driver ? c.driver : "null") << " " << (c.offsetMs ? c.offsetMs : "null");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.driver ? c.driver : "null") + " " +
+                     (c.offsetMs ? c.offsetMs : "null"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(zintPlayerLatencyEstimate(c.driver, 1024, 44100, c.offsetMs), c.frames);
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.warns) {
+            EXPECT_NE(said.find("GROBULANT_AUDIO_OFFSET_MS"), std::string::npos) << said;
+            EXPECT_NE(said.find(c.offsetMs), std::string::npos) << said;
+        } else
+            EXPECT_EQ(said, "");
+    }
 }
 
+static const double msPerPattern = 16 * 60000.0 / 138.0;
+
+// The clock against the device's own record of its callbacks: the frames handed up to the
+// last callback less the latency, plus the time since that callback. The median over many
+// reads, so that a loaded machine's late wake-ups do not decide it, while a clock a buffer
+// (23 ms) off fails. Reads before anything is heard are left out.
+static double clockLessCallbacksMs(double seconds)
+{
+    std::vector<double> differences;
+    double end = zintPlayerSeconds() + seconds;
+    while (zintPlayerSeconds() < end) {
+        PlayerDeviceReport before, after;
+        zintPlayerDeviceReport(&before);
+        double t0 = zintPlayerSeconds();
+        double ms = zintMusicTime() * msPerPattern;
+        double t1 = zintPlayerSeconds();
+        zintPlayerDeviceReport(&after);
+        double heardMs = (before.handedFrames - before.latencyFrames) * 1000.0 / before.rate +
+                         (0.5 * (t0 + t1) - before.callbackSeconds) * 1000.0;
+        if (before.handedFrames > 0 && after.callbackSeconds == before.callbackSeconds &&
+            heardMs > 0.0)
+            differences.push_back(ms - heardMs);
+        sleepMs(3);
+    }
+    if (differences.empty())
+        return 1e9;
+    std::nth_element(differences.begin(), differences.begin() + differences.size() / 2,
+                     differences.end());
+    return differences[differences.size() / 2];
+}
+
+// Both ways: a late device holds the clock back, a fast one lets it run ahead of what was
+// handed. The dummy driver plays a buffer as it is handed, so its latency is that one buffer
+// and the viewer's correction.
 TEST_F(DeviceClock, TheViewersOffsetHoldsTheClockBack)
 {
-    setenv("GROBULANT_AUDIO_OFFSET_MS", "300", 1);
-    std::string path = writeSine("offset.ogg", 5.0, 220.0, 0.5);
-    zintMusicStart(path.c_str(), 138.0f, 0);
-    unsetenv("GROBULANT_AUDIO_OFFSET_MS");
-    Clock::time_point start = Clock::now();
-    sleepMs(150);
-    EXPECT_EQ(zintMusicTime(), 0.0f); // nothing heard yet
-    while (Clock::now() - start < std::chrono::milliseconds(700))
-        sleepMs(5);
-    // About 400 ms heard after 700 ms, not 700.
-    double heard = zintMusicTime() * (16 * 60 / 138.0);
-    EXPECT_GT(heard, 0.3);
-    EXPECT_LT(heard, 0.5);
+    // After 150 ms a clock held back 300 ms has heard nothing; one run 300 ms ahead has
+    // heard more than 300 ms.
+    struct Case {
+        const char* offsetMs;
+        int latencyFrames;
+        double earlyLeastMs, earlyMostMs;
+    } cases[] = {
+        {"300", 1024 + 13230, 0.0, 0.0},
+        {"-300", 1024 - 13230, 300.0, 1000.0},
+        {"0", 1024, 0.0, 1000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offsetMs);
+        setenv("GROBULANT_AUDIO_OFFSET_MS", c.offsetMs, 1);
+        std::string path = writeSine("offset.ogg", 5.0, 220.0, 0.5);
+        zintMusicStart(path.c_str(), 138.0f, 0);
+        unsetenv("GROBULANT_AUDIO_OFFSET_MS");
+        sleepMs(150);
+        double early = zintMusicTime() * msPerPattern;
+        EXPECT_GE(early, c.earlyLeastMs);
+        EXPECT_LE(early, c.earlyMostMs);
+        PlayerDeviceReport report;
+        zintPlayerDeviceReport(&report);
+        EXPECT_EQ(report.latencyFrames, c.latencyFrames);
+        EXPECT_NEAR(clockLessCallbacksMs(0.6), 0.0, 8.0);
+        zintMusicStop();
+    }
 }
