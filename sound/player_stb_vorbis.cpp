@@ -284,7 +284,10 @@ static bool stbSeek(PlayerVorbis* v, int64_t frame)
         index++;
     const StbLink& link = v->links[index];
     const int64_t offset = frame - link.start;
-    if (offset < 0 || offset > link.info.frames || !enterLink(v, index))
+    if (offset < 0 || offset > link.info.frames)
+        return false;
+    // Within the open link the decoder seeks on its own; another link is opened first.
+    if ((index != v->current || !v->decoder) && !enterLink(v, index))
         return false;
     // The link's very end: nothing to decode, the next read moves on.
     if (offset == link.info.frames) {
