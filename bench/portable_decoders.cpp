@@ -23,7 +23,8 @@
 static const std::string data = std::string(GROBULANT_BUILD_DIR) + "/data/";
 
 // Every picture of data/ decoded by `decoder`, concatenated.
-static std::vector<unsigned char> decodeAll(const std::vector<std::string>& paths, JpegDecoder decoder)
+static std::vector<unsigned char> decodeAll(const std::vector<std::string>& paths,
+                                            JpegDecoder decoder)
 {
     jpegDecoder = decoder;
     std::vector<unsigned char> all;
@@ -37,7 +38,8 @@ static std::vector<unsigned char> decodeAll(const std::vector<std::string>& path
 }
 
 // The first two channels of the whole stream through `decoder`.
-static std::vector<float> decodeStream(const std::string& bytes, const PlayerVorbisFunctions& decoder)
+static std::vector<float> decodeStream(const std::string& bytes,
+                                       const PlayerVorbisFunctions& decoder)
 {
     std::vector<float> out;
     PlayerVorbis* v = decoder.open((const unsigned char*)bytes.data(), (int64_t)bytes.size());
@@ -95,7 +97,8 @@ int main()
                  ours == reference);
 
     std::ifstream file(data + "soundtrack.ogg", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
     std::vector<float> oursPcm, referencePcm;
     oursTime = medianSeconds(3, [] {}, [&] { oursPcm = decodeStream(bytes, playerStbVorbis); });
     referenceTime =
@@ -108,7 +111,8 @@ int main()
     // Ten seconds of the soundtrack taken as 48 kHz.
     const std::vector<float> input(referencePcm.begin(), referencePcm.begin() + 2 * 480000);
     oursTime = medianSeconds(3, [] {}, [&] { oursPcm = resample(playerOwnResampler, input); });
-    referenceTime = medianSeconds(3, [] {}, [&] { referencePcm = resample(playerSdlResampler, input); });
+    referenceTime =
+        medianSeconds(3, [] {}, [&] { referencePcm = resample(playerSdlResampler, input); });
     printf("resampling 10 s from 48 kHz: %zu / %zu frames out\n", oursPcm.size() / 2,
            referencePcm.size() / 2);
     printCompare("resampling 48 kHz to 44.1 kHz, ours vs SDL's", oursTime, referenceTime,
@@ -131,6 +135,7 @@ int main()
     printf("FFT: 1000 blocks of 1024, largest difference %.2e of the largest bin\n",
            largestDifference(oursBins, referenceBins) /
                *std::max_element(referenceBins.begin(), referenceBins.end()));
-    printCompare("1000 spectra, our FFT vs FFTW", oursTime, referenceTime, oursBins == referenceBins);
+    printCompare("1000 spectra, our FFT vs FFTW", oursTime, referenceTime,
+                 oursBins == referenceBins);
     return 0;
 }

@@ -43,7 +43,8 @@ static double sinc(double x)
 // lossy-coded link.
 static double blackman(double x)
 {
-    return 0.42 + 0.5 * std::cos(std::numbers::pi * x) + 0.08 * std::cos(2.0 * std::numbers::pi * x);
+    const double pi = std::numbers::pi;
+    return 0.42 + 0.5 * std::cos(pi * x) + 0.08 * std::cos(2.0 * pi * x);
 }
 
 static PlayerResampler* ownCreate(int from, int to)

@@ -143,7 +143,7 @@ static bool commentLengthsFit(const std::vector<unsigned char>& p)
     return true;
 }
 
-// ---- one link at a time --------------------------------------------------------------------------
+// ---- one link at a time -------------------------------------------------------------------------
 
 // A decoder on `link` in the arena; null if it will not open. No other decoder may be open.
 static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
@@ -187,7 +187,7 @@ static bool enterLink(PlayerVorbis* v, int index)
     return v->decoder != nullptr;
 }
 
-// ---- the decoder -----------------------------------------------------------------------------------
+// ---- the decoder --------------------------------------------------------------------------------
 
 static void stbClose(PlayerVorbis* v)
 {
@@ -257,7 +257,8 @@ static long stbRead(PlayerVorbis* v, float*** pcm, int frames, int* link)
     while (v->current < (int)v->links.size()) {
         const StbLink& l = v->links[v->current];
         // Cut at the length the link announced, so that frames count the same way as seeks.
-        const int64_t wanted = std::min<int64_t>({frames, maxReadFrames, l.info.frames - v->position});
+        const int64_t wanted =
+            std::min<int64_t>({frames, maxReadFrames, l.info.frames - v->position});
         const int n = wanted > 0 && v->decoder
                           ? stb_vorbis_get_samples_float(v->decoder, 2, v->channels, (int)wanted)
                           : 0;
