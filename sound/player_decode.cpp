@@ -5,7 +5,6 @@
 #include "sound/player_outputs.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 // Decoder frames read per call: small enough for the device callback's stack buffer.

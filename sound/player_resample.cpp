@@ -43,7 +43,8 @@ static double sinc(double x)
 // lossy-coded link.
 static double blackman(double x)
 {
-    return 0.42 + 0.5 * std::cos(std::numbers::pi * x) + 0.08 * std::cos(2.0 * std::numbers::pi * x);
+    const double pi = std::numbers::pi;
+    return 0.42 + 0.5 * std::cos(pi * x) + 0.08 * std::cos(2.0 * pi * x);
 }
 
 static PlayerResampler* ownCreate(int from, int to)
@@ -98,15 +99,6 @@ static float kernelAt(const PlayerResampler* r, double x)
     return r->kernel[i] + (r->kernel[i + 1] - r->kernel[i]) * f;
 }
 
-// Input frame k (silence outside what was put).
-static const float* frameAt(const PlayerResampler* r, int64_t k)
-{
-    static const float silence[2] = {};
-    if (k < r->inputStart || k >= r->inputEnd)
-        return silence;
-    return &r->input[2 * (k - r->inputStart)];
-}
-
 static int ownGet(PlayerResampler* r, float* stereo, int frames)
 {
     const int64_t reach = (int64_t)std::ceil(r->halfWidth);
@@ -120,19 +112,23 @@ static int ownGet(PlayerResampler* r, float* stereo, int frames)
         if (r->flushed ? base >= r->inputEnd : base + reach >= r->inputEnd)
             break;
         float* out = stereo + 2 * done;
+        // Only the taps on frames that were put count: outside them lies silence.
+        const int64_t first = std::max(base - reach + 1, r->inputStart);
+        const int64_t last = std::min(base + reach, r->inputEnd - 1);
+        const float* f = r->input.data() + 2 * (first - r->inputStart);
         if (r->from == r->to) {
-            out[0] = frameAt(r, base)[0];
-            out[1] = frameAt(r, base)[1];
+            out[0] = f[2 * (base - first)];
+            out[1] = f[2 * (base - first) + 1];
         } else {
-            double left = 0.0, right = 0.0;
-            for (int64_t k = base - reach + 1; k <= base + reach; k++) {
-                const float w = kernelAt(r, (double)(base - k) + fraction);
-                const float* f = frameAt(r, k);
+            float left = 0.0f, right = 0.0f;
+            double x = (double)(base - first) + fraction; // from the first tap to the centre
+            for (int64_t k = first; k <= last; k++, x -= 1.0, f += 2) {
+                const float w = kernelAt(r, x);
                 left += w * f[0];
                 right += w * f[1];
             }
-            out[0] = (float)left;
-            out[1] = (float)right;
+            out[0] = left;
+            out[1] = right;
         }
         r->produced++;
     }

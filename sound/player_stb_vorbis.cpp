@@ -6,6 +6,7 @@
 #include "sound/player_vorbis.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -17,6 +18,11 @@
 
 // Frames one read may give at most; the player asks for fewer.
 static const int maxReadFrames = 4096;
+// NOTE: stb_vorbis 1.22 leaks its temporary memory when a setup header is damaged (found by
+// fuzz-soundtrack-stb). Given a block of ours, it allocates nothing itself, and the block is
+// freed whatever it left there. It starts at 256 KB (the soundtrack's link takes 200 KB) and
+// doubles while a link asks for more, up to 64 MB.
+static const int firstArenaBytes = 256 << 10, largestArenaBytes = 64 << 20;
 
 struct StbLink {
     int64_t offset, size; // bytes of `data`
@@ -29,6 +35,8 @@ struct PlayerVorbis {
     std::vector<StbLink> links;
     int current;          // the link being read; links.size() past the end
     stb_vorbis* decoder;  // open on the current link, or null
+    char* arena;          // the decoder's memory
+    int arenaBytes;
     int64_t position;     // frames of the current link read so far
     float left[maxReadFrames], right[maxReadFrames];
     float* channels[2];
@@ -75,13 +83,89 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
     return links;
 }
 
-// ---- one link at a time --------------------------------------------------------------------------
+// ---- the comment header -----------------------------------------------------------------------
 
-static stb_vorbis* openLink(const PlayerVorbis* v, const StbLink& link)
+// NOTE: stb_vorbis 1.22 allocates and writes the vendor and comment strings of the comment
+// header by the lengths the header claims, also past the packet's end (its issues 1552, 1554,
+// 1555, 1559; found by fuzz-soundtrack-stb). So the header is read here first, from where
+// stb_vorbis reads it: the pages right after the identification header, which stb_vorbis
+// takes as the first page's first 30 bytes of body.
+
+// The comment packet as stb_vorbis would gather it (cut short where the data ends).
+static std::vector<unsigned char> commentPacket(const unsigned char* data, int64_t size)
 {
-    int error = 0;
+    std::vector<unsigned char> packet;
+    if (size < 27)
+        return packet;
+    int64_t at = 27 + data[26] + 30;
+    for (bool ended = false; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;) {
+        const int segments = data[at + 26];
+        if (at + 27 + segments > size)
+            break;
+        int64_t body = at + 27 + segments;
+        for (int i = 0; i < segments && !ended; i++) {
+            const int lacing = data[at + 27 + i];
+            const int64_t n = std::clamp<int64_t>(size - body, 0, lacing);
+            packet.insert(packet.end(), data + body, data + body + n);
+            body += lacing;
+            ended = lacing < 255;
+        }
+        at = body;
+    }
+    return packet;
+}
+
+// false when a length in the comment header reaches past the packet's end.
+static bool commentLengthsFit(const std::vector<unsigned char>& p)
+{
+    // Anything but a comment header stb_vorbis refuses on its own.
+    if (p.size() < 7 || p[0] != 3 || memcmp(&p[1], "vorbis", 6) != 0)
+        return true;
+    size_t at = 7;
+    const auto field = [&](uint32_t* value) {
+        if (at + 4 > p.size())
+            return false;
+        *value = p[at] | p[at + 1] << 8 | p[at + 2] << 16 | (uint32_t)p[at + 3] << 24;
+        at += 4;
+        return true;
+    };
+    uint32_t length, count;
+    if (!field(&length) || length > p.size() - at)
+        return false;
+    at += length;
+    if (!field(&count) || count > (p.size() - at) / 4)
+        return false;
+    for (uint32_t i = 0; i < count; i++) {
+        if (!field(&length) || length > p.size() - at)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// ---- one link at a time -------------------------------------------------------------------------
+
+// A decoder on `link` in the arena; null if it will not open. No other decoder may be open.
+static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
+{
     const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
-    return stb_vorbis_open_memory(v->data + link.offset, size, &error, nullptr);
+    if (!commentLengthsFit(commentPacket(v->data + link.offset, size)))
+        return nullptr;
+    for (;;) {
+        if (!v->arena) {
+            v->arenaBytes = v->arenaBytes ? 2 * v->arenaBytes : firstArenaBytes;
+            v->arena = (char*)malloc(v->arenaBytes);
+            if (!v->arena)
+                return nullptr;
+        }
+        stb_vorbis_alloc alloc = {v->arena, v->arenaBytes};
+        int error = 0;
+        stb_vorbis* decoder = stb_vorbis_open_memory(v->data + link.offset, size, &error, &alloc);
+        if (decoder || error != VORBIS_outofmem || v->arenaBytes >= largestArenaBytes)
+            return decoder;
+        free(v->arena);
+        v->arena = nullptr;
+    }
 }
 
 static void closeDecoder(PlayerVorbis* v)
@@ -103,11 +187,12 @@ static bool enterLink(PlayerVorbis* v, int index)
     return v->decoder != nullptr;
 }
 
-// ---- the decoder -----------------------------------------------------------------------------------
+// ---- the decoder --------------------------------------------------------------------------------
 
 static void stbClose(PlayerVorbis* v)
 {
     closeDecoder(v);
+    free(v->arena);
     delete v;
 }
 
@@ -172,7 +257,8 @@ static long stbRead(PlayerVorbis* v, float*** pcm, int frames, int* link)
     while (v->current < (int)v->links.size()) {
         const StbLink& l = v->links[v->current];
         // Cut at the length the link announced, so that frames count the same way as seeks.
-        const int64_t wanted = std::min<int64_t>({frames, maxReadFrames, l.info.frames - v->position});
+        const int64_t wanted =
+            std::min<int64_t>({frames, maxReadFrames, l.info.frames - v->position});
         const int n = wanted > 0 && v->decoder
                           ? stb_vorbis_get_samples_float(v->decoder, 2, v->channels, (int)wanted)
                           : 0;
@@ -199,7 +285,10 @@ static bool stbSeek(PlayerVorbis* v, int64_t frame)
         index++;
     const StbLink& link = v->links[index];
     const int64_t offset = frame - link.start;
-    if (offset < 0 || offset > link.info.frames || !enterLink(v, index))
+    if (offset < 0 || offset > link.info.frames)
+        return false;
+    // Within the open link the decoder seeks on its own; another link is opened first.
+    if ((index != v->current || !v->decoder) && !enterLink(v, index))
         return false;
     // The link's very end: nothing to decode, the next read moves on.
     if (offset == link.info.frames) {

@@ -14,7 +14,7 @@ struct PlayerVorbis {
     int64_t readOffset; // libvorbisfile's read position in `data`
 };
 
-// ---- memory reader -------------------------------------------------------------------------------
+// ---- memory reader ------------------------------------------------------------------------------
 
 static size_t memoryRead(void* destination, size_t size, size_t count, void* source)
 {
@@ -45,7 +45,7 @@ static long memoryTell(void* source)
 
 static const ov_callbacks memoryCallbacks = {memoryRead, memorySeek, nullptr, memoryTell};
 
-// ---- the decoder -----------------------------------------------------------------------------------
+// ---- the decoder --------------------------------------------------------------------------------
 
 static PlayerVorbis* vorbisfileOpen(const unsigned char* data, int64_t length)
 {

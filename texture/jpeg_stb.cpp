@@ -1,6 +1,7 @@
 // JPEG decoding through stb_image (Debian's libstb-dev), for systems where libjpeg has no
-// build (Windows). The file is read whole and its frame header checked by us first: stb_image
-// would turn a CMYK file into RGB and allocate for any size the header claims.
+// build (Windows). The file is read whole and checked by us first: stb_image would turn a
+// CMYK file into RGB, allocate for any size the header claims, and write past its Huffman
+// table for a table of more than 256 codes.
 #include "texture/jpeg_decoders.h"
 
 #include <cstdlib>
@@ -58,6 +59,30 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
     return h;
 }
 
+// NOTE: stb_image 2.27 builds a Huffman table before it counts the table's codes, and a
+// table of more than 256 writes past the end of its arrays (found by fuzz-jpeg-stb). Every
+// DHT marker in the file is read here as stb_image would read it; entropy-coded data never
+// holds the marker's two bytes, so this sees every table stb_image could see.
+static bool huffmanTablesFit(const unsigned char* bytes, size_t size)
+{
+    for (size_t at = 0; at + 4 <= size; at++) {
+        if (bytes[at] != 0xFF || bytes[at + 1] != 0xC4)
+            continue;
+        long left = ((long)bytes[at + 2] << 8 | bytes[at + 3]) - 2;
+        // Past the end of the file stb_image reads zeros.
+        for (size_t table = at + 4; left > 0 && table < size;) {
+            int codes = 0;
+            for (size_t i = table + 1; i <= table + 16 && i < size; i++)
+                codes += bytes[i];
+            if (codes > 256)
+                return false;
+            table += 17 + codes;
+            left -= 17 + codes;
+        }
+    }
+    return true;
+}
+
 // The whole file (malloc), or null when it cannot be read or is empty.
 static unsigned char* readAll(FILE* file, size_t* size)
 {
@@ -89,6 +114,12 @@ bool jpegDecodeStb(FILE* file, JpegImage* image)
     if (header.found &&
         !jpegAcceptHeader(image, header.width, header.height, header.components == 4)) {
         free(bytes);
+        return false;
+    }
+    if (!huffmanTablesFit(bytes, size)) {
+        free(bytes);
+        snprintf(image->reason, sizeof image->reason,
+                 "is not a readable JPEG (a Huffman table of more than 256 codes)");
         return false;
     }
     int width = 0, height = 0, components = 0;

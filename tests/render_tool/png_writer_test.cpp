@@ -51,7 +51,8 @@ TEST_P(PngWriters, PixelsComeBackExactlyTopRowFirst)
         for (int y = 0; y < height; y++) {
             const int memoryRow = bottomUp ? height - 1 - y : y;
             for (int x = 0; x < width * 3; x++)
-                wrong += back.rgb[(size_t)y * width * 3 + x] != rows[(size_t)memoryRow * stride + x];
+                wrong += back.rgb[(size_t)y * width * 3 + x] !=
+                         rows[(size_t)memoryRow * stride + x];
         }
         EXPECT_EQ(wrong, 0);
         remove(path.c_str());

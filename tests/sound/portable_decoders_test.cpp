@@ -97,9 +97,11 @@ TEST_F(PortableDecoding, StbVorbisGivesTheFramesOfVorbisfile)
         SCOPED_TRACE(c.name);
         const std::string bytes = readRaw(c.path);
         int64_t lengths[2];
-        const int64_t frames = c.frames ? c.frames : zintPlayerExportLength(bytes.data(), (int64_t)bytes.size());
+        const int64_t frames =
+            c.frames ? c.frames : zintPlayerExportLength(bytes.data(), (int64_t)bytes.size());
         ASSERT_GT(frames, 0);
-        const std::vector<float> ours = exportWith(&playerStbVorbis, bytes, c.first, frames, &lengths[0]);
+        const std::vector<float> ours =
+            exportWith(&playerStbVorbis, bytes, c.first, frames, &lengths[0]);
         const std::vector<float> reference =
             exportWith(&playerVorbisfile, bytes, c.first, frames, &lengths[1]);
         EXPECT_EQ(lengths[0], lengths[1]);
@@ -117,7 +119,8 @@ TEST_F(PortableDecoding, StbVorbisGivesTheFramesOfVorbisfile)
 TEST_F(PortableDecoding, SeeksLandOnTheSameFrameInEveryLink)
 {
     const std::string bytes = readRaw(writeChain(
-        "seeks.ogg", {{0.4, 440, 0.7, 44100, 2}, {0.3, 2000, 0.5, 44100, 1}, {0.4, 90, 0.9, 44100, 2}}));
+        "seeks.ogg",
+        {{0.4, 440, 0.7, 44100, 2}, {0.3, 2000, 0.5, 44100, 1}, {0.4, 90, 0.9, 44100, 2}}));
     for (const PlayerVorbisFunctions* decoder : {&playerStbVorbis, &playerVorbisfile}) {
         SCOPED_TRACE(decoder == &playerStbVorbis ? "stb_vorbis" : "libvorbisfile");
         int64_t length;
@@ -171,7 +174,8 @@ static std::vector<float> stereoSine(double hz, int rate, int frames)
 }
 
 // Everything the converter gives for `input` put in uneven pieces, then flushed.
-static std::vector<float> convert(const PlayerResamplerFunctions* f, const std::vector<float>& input,
+static std::vector<float> convert(const PlayerResamplerFunctions* f,
+                                  const std::vector<float>& input,
                                   int from, int to)
 {
     PlayerResampler* r = f->create(from, to);
@@ -202,7 +206,8 @@ TEST_F(PortableDecoding, OwnResamplerKeepsPitchLevelAndLength)
         SCOPED_TRACE(from);
         const int frames = from; // one second
         const double hz = 1000.0;
-        const std::vector<float> out = convert(&playerOwnResampler, stereoSine(hz, from, frames), from, 44100);
+        const std::vector<float> out =
+            convert(&playerOwnResampler, stereoSine(hz, from, frames), from, 44100);
         const int64_t exact = (int64_t)frames * 44100 / from;
         ASSERT_GE((int64_t)out.size() / 2, exact);
         ASSERT_LE((int64_t)out.size() / 2, exact + 1);
@@ -226,7 +231,8 @@ TEST_F(PortableDecoding, OwnResamplerFoldsNothingBackFromAboveTheNewNyquistRate)
     // 21.1 kHz and 14.1 kHz.
     for (const double hz : {23000.0, 30000.0}) {
         SCOPED_TRACE(hz);
-        const std::vector<float> out = convert(&playerOwnResampler, stereoSine(hz, 96000, 96000), 96000, 44100);
+        const std::vector<float> out =
+            convert(&playerOwnResampler, stereoSine(hz, 96000, 96000), 96000, 44100);
         float largest = 0.0f;
         for (size_t i = 400; i + 400 < out.size(); i++)
             largest = std::max(largest, std::fabs(out[i]));
@@ -247,7 +253,8 @@ TEST_F(PortableDecoding, OwnFftGivesTheSpectrumOfFftw)
         blocks[0][i] = (float)((int)(seed >> 8) % 20001 - 10000) / 10000.0f;
         blocks[1][i] = (float)std::sin(2 * std::numbers::pi * 37.3 * i / PLAYER_FFT_SIZE);
         blocks[2][i] = i == 100 ? 1.0f : 0.0f;
-        blocks[3][i] = 0.3f + 0.6f * (float)std::sin(2 * std::numbers::pi * 2.5 * i / PLAYER_FFT_SIZE);
+        blocks[3][i] =
+            0.3f + 0.6f * (float)std::sin(2 * std::numbers::pi * 2.5 * i / PLAYER_FFT_SIZE);
     }
     float worst = 0.0f;
     for (const auto& block : blocks) {
@@ -303,7 +310,8 @@ TEST_F(PortableDecoding, OwnFftGivesTheSoundtracksSpectrumAndBandsOfFftw)
             worstBand = std::max(worstBand, off);
         }
     }
-    printf("own FFT vs FFTW on the soundtrack: bins within %.2e of the largest, bands within %.2e\n",
+    printf("own FFT vs FFTW on the soundtrack: bins within %.2e of the largest, bands within "
+           "%.2e\n",
            worstBin, worstBand);
     EXPECT_LE(worstBin, 1e-4f);
 }
