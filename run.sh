@@ -13,6 +13,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 case "${1:-}" in
   test) scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)"
+        scripts/test-pulse
         scripts/check-hardened
         exec scripts/check-windows ;;
   "")   cd build

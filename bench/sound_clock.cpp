@@ -1,8 +1,8 @@
 // bench-sound_clock: plays a soundtrack on the real-time output and reads the demo clock once
 // per frame at 60 Hz for ten seconds, as the production does. Reports:
-//   - step jitter: standard deviation of the frame-to-frame demo-time steps, in ms of audio
-//     (goal below 0.5 ms), and the same against the wall-clock length of each frame, which
-//     takes this loop's own wake-up noise out;
+//   - step jitter: standard deviation of the frame-to-frame demo-time steps once the clock
+//     moves, in ms of audio (goal below 0.5 ms), and the same against the wall-clock length
+//     of each frame, which takes this loop's own wake-up noise out; backward steps;
 //   - offset: the largest distance between the reported position and the frames the device
 //     actually consumed less its latency, interpolated between device callbacks (goal below
 //     5 ms). The latency is the player's own estimate for the backend (and the viewer's
@@ -120,9 +120,14 @@ int main(int argc, char** argv)
     std::string driverName = driver ? driver : "none";
     zintMusicStop();
 
+    // Until the first frame is heard the clock stands at zero (a sound server takes its time to
+    // start a stream): the steps are taken from there on.
+    size_t moving = 1;
+    while (moving < frames.size() && frames[moving - 1].demoMs == 0.0)
+        moving++;
     std::vector<double> steps, stepsAgainstWall;
     int backwards = 0;
-    for (size_t i = 1; i < frames.size(); i++) {
+    for (size_t i = moving; i < frames.size(); i++) {
         double step = frames[i].demoMs - frames[i - 1].demoMs;
         steps.push_back(step);
         stepsAgainstWall.push_back(step - 1000.0 * (frames[i].seconds - frames[i - 1].seconds));
@@ -152,6 +157,10 @@ int main(int argc, char** argv)
                 report.latencyFrames, report.latencyFrames * 1000.0 / report.rate);
     std::printf("frames: %zu at 60 Hz over %.1f s; device callbacks: %zu\n", frames.size(),
                 runSeconds, callbacks.size());
+    std::printf("start: the first callback came %.0f ms after the stream started, the clock "
+                "first moved %.0f ms after it\n",
+                callbacks.empty() ? -1.0 : 1000.0 * (callbacks.front().seconds - start),
+                1000.0 * (frames[moving - 1].seconds - start));
     std::printf("demo-time step: mean %.3f ms, std dev %.3f ms (goal < 0.5 ms)\n", meanStep,
                 standardDeviation(steps));
     std::printf("demo-time step less wall-clock step: std dev %.3f ms\n",

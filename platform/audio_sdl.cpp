@@ -20,7 +20,9 @@ static PlatformAudioCallback deviceCallback;
 //     Through ALSA's "default" device on a sound server, that server's buffering comes on top.
 //   - pulseaudio: tlength is one buffer with PA_STREAM_ADJUST_LATENCY, which asks the server
 //     to keep the whole latency (its queue and the sink's) at tlength: one buffer, when the
-//     sink can go that low (a sink that cannot adds to it).
+//     sink can go that low (a sink that cannot adds to it). Measured on a PulseAudio 16.1
+//     null sink (scripts/av-offset): the clock 1.5 to 3.8 ms behind what the sink plays, the
+//     server reporting about 18 ms in the stream's queue and a 5.8 ms sink for us.
 //   - pipewire: the callback runs in the stream's process call and fills the quantum played in
 //     the next graph cycle (node.latency asks for our buffer as the quantum) while the device
 //     plays the current one: one buffer, plus the ALSA sink's headroom.

@@ -237,27 +237,30 @@ static double clockLessCallbacksMs(double seconds)
 // and the viewer's correction.
 TEST_F(DeviceClock, TheViewersOffsetHoldsTheClockBack)
 {
-    // After 150 ms a clock held back 300 ms has heard nothing; one run 300 ms ahead has
-    // heard more than 300 ms.
+    // Early on, the clock is at most the time since the start plus what it may run ahead
+    // (nothing for a clock held back 300 ms, 150 ms in), and at least what must have been
+    // heard by then (more than 300 ms for one run 300 ms ahead).
     struct Case {
         const char* offsetMs;
         int latencyFrames;
-        double earlyLeastMs, earlyMostMs;
+        double aheadMs, earlyLeastMs;
     } cases[] = {
-        {"300", 1024 + 13230, 0.0, 0.0},
-        {"-300", 1024 - 13230, 300.0, 1000.0},
-        {"0", 1024, 0.0, 1000.0},
+        {"300", 1024 + 13230, -300.0, 0.0},
+        {"-300", 1024 - 13230, 300.0, 300.0},
+        {"0", 1024, 0.0, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offsetMs);
         setenv("GROBULANT_AUDIO_OFFSET_MS", c.offsetMs, 1);
         std::string path = writeSine("offset.ogg", 5.0, 220.0, 0.5);
+        double start = zintPlayerSeconds();
         zintMusicStart(path.c_str(), 138.0f, 0);
         unsetenv("GROBULANT_AUDIO_OFFSET_MS");
         sleepMs(150);
         double early = zintMusicTime() * msPerPattern;
+        double elapsedMs = (zintPlayerSeconds() - start) * 1000.0;
         EXPECT_GE(early, c.earlyLeastMs);
-        EXPECT_LE(early, c.earlyMostMs);
+        EXPECT_LE(early, std::max(0.0, elapsedMs + c.aheadMs));
         PlayerDeviceReport report;
         zintPlayerDeviceReport(&report);
         EXPECT_EQ(report.latencyFrames, c.latencyFrames);
