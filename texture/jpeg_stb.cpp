@@ -4,6 +4,8 @@
 // table for a table of more than 256 codes.
 #include "texture/jpeg_decoders.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,7 @@
 struct FrameHeader {
     bool found;
     int width, height, components;
+    int64_t units; // minimum coded units: blocks of the most finely sampled component, in groups
 };
 
 static bool isFrameMarker(int m)
@@ -52,6 +55,13 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
             h.height = bytes[at + 5] << 8 | bytes[at + 6];
             h.width = bytes[at + 7] << 8 | bytes[at + 8];
             h.components = bytes[at + 9];
+            int most[2] = {1, 1}; // the largest sampling factors, across and down
+            for (int c = 0; c < h.components && at + 11 + 3 * c < size; c++) {
+                most[0] = std::max(most[0], bytes[at + 11 + 3 * c] >> 4);
+                most[1] = std::max(most[1], bytes[at + 11 + 3 * c] & 15);
+            }
+            h.units = (int64_t)((h.width + 8 * most[0] - 1) / (8 * most[0])) *
+                      ((h.height + 8 * most[1] - 1) / (8 * most[1]));
             return h;
         }
         at += 2 + length;
@@ -114,6 +124,16 @@ bool jpegDecodeStb(FILE* file, JpegImage* image)
     if (header.found &&
         !jpegAcceptHeader(image, header.width, header.height, header.components == 4)) {
         free(bytes);
+        return false;
+    }
+    // NOTE: stb_image decodes a scan that ends early as if zeros followed, where libjpeg
+    // refuses it; a 4096 x 4096 header with a few bytes of scan took it 20 s under the
+    // sanitizers (found by fuzz-jpeg-stb). Every coded unit carries at least one bit (a DC
+    // code) for each component, so a file with fewer bits than that is refused at once.
+    if (header.found && (int64_t)size * 8 < header.units * header.components) {
+        free(bytes);
+        snprintf(image->reason, sizeof image->reason,
+                 "is not a readable JPEG (its scan data ends early)");
         return false;
     }
     if (!huffmanTablesFit(bytes, size)) {
