@@ -18,7 +18,8 @@
 #include <stb_image.h>
 
 // What the frame header (SOF) says, found by walking the marker segments before the first
-// scan; found is false when there is none (stb_image then says what is wrong).
+// scan as stb_image walks them; found is false when there is none (stb_image then says what
+// is wrong).
 struct FrameHeader {
     bool found;
     int width, height, components;
@@ -38,8 +39,11 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
         return h;
     size_t at = 2;
     while (at + 4 <= size) {
-        if (bytes[at] != 0xFF)
-            return h;
+        // Bytes between segments are skipped, as stb_image skips them.
+        if (bytes[at] != 0xFF) {
+            at++;
+            continue;
+        }
         while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
             at++;
         if (at + 4 > size)
