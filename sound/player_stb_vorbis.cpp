@@ -6,6 +6,8 @@
 #include "sound/player_vorbis.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,6 +30,7 @@ struct StbLink {
     int64_t offset, size; // bytes of `data`
     int64_t start;        // first frame of the link in the chain
     PlayerVorbisLink info;
+    bool pagesInOrder;    // stb_vorbis's own seek may be used (see pagesInOrder)
 };
 
 struct PlayerVorbis {
@@ -76,11 +79,67 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
         if (begins && (!previousBegins || links.empty())) {
             if (!links.empty())
                 links.back().size = page - links.back().offset;
-            links.push_back(StbLink{page, length - page, 0, {}});
+            links.push_back(StbLink{page, length - page, 0, {}, false});
         }
         previousBegins = begins;
     }
     return links;
+}
+
+// ---- the page layout ------------------------------------------------------------------------------
+
+// NOTE: stb_vorbis 1.22 seeks by bisecting the pages, and asserts (or without asserts goes
+// astray) when they are not in order (found by fuzz-soundtrack-stb). Its seek is used only
+// on a link whose pages follow one another with nothing between, all of one stream, each
+// with a good checksum, their granule positions never going back: every file an encoder
+// writes. Any other link is placed by decoding from its start.
+
+// The page checksum of Ogg: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page
+// with its checksum field as zeros.
+static uint32_t pageChecksum(const unsigned char* page, int64_t size)
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; i++) {
+            uint32_t r = i << 24;
+            for (int b = 0; b < 8; b++)
+                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (int64_t i = 0; i < size; i++) {
+        const unsigned char byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+static uint32_t little32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static bool pagesInOrder(const unsigned char* data, int64_t size)
+{
+    int64_t at = 0, page, pageSize, granule = 0;
+    while (at < size) {
+        if (!nextPage(data, size, at, &page, &pageSize) || page != at || at + pageSize > size)
+            return false;
+        if (little32(data + at + 14) != little32(data + 14) ||
+            pageChecksum(data + at, pageSize) != little32(data + at + 22))
+            return false;
+        const int64_t position = (int64_t)((uint64_t)little32(data + at + 10) << 32 |
+                                           little32(data + at + 6));
+        if (position != -1) {
+            if (position < granule)
+                return false;
+            granule = position;
+        }
+        at += pageSize;
+    }
+    return true;
 }
 
 // ---- the comment header -----------------------------------------------------------------------
@@ -125,7 +184,7 @@ static bool commentLengthsFit(const std::vector<unsigned char>& p)
     const auto field = [&](uint32_t* value) {
         if (at + 4 > p.size())
             return false;
-        *value = p[at] | p[at + 1] << 8 | p[at + 2] << 16 | (uint32_t)p[at + 3] << 24;
+        *value = little32(&p[at]);
         at += 4;
         return true;
     };
@@ -217,6 +276,7 @@ static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
             link.info = PlayerVorbisLink{0, 0, 0}; // refused by stbLink
             continue;
         }
+        link.pagesInOrder = pagesInOrder(data + link.offset, link.size);
         const stb_vorbis_info info = stb_vorbis_get_info(decoder);
         const unsigned frames = stb_vorbis_stream_length_in_samples(decoder);
         link.info = PlayerVorbisLink{(int)std::min<unsigned>(info.sample_rate, 1 << 30),
@@ -295,9 +355,23 @@ static bool stbSeek(PlayerVorbis* v, int64_t frame)
         v->position = offset;
         return true;
     }
-    if (!stb_vorbis_seek(v->decoder, (unsigned)offset))
+    if (link.pagesInOrder) {
+        if (!stb_vorbis_seek(v->decoder, (unsigned)offset))
+            return false;
+        v->position = offset;
+        return true;
+    }
+    // From the link's start, decoding what lies before the frame: the decoder lands earlier
+    // where the data ends earlier, and says so through tell.
+    if (offset < v->position && !enterLink(v, index))
         return false;
-    v->position = offset;
+    while (v->position < offset) {
+        const int n = stb_vorbis_get_samples_float(
+            v->decoder, 2, v->channels, (int)std::min<int64_t>(offset - v->position, maxReadFrames));
+        if (n <= 0)
+            break;
+        v->position += n;
+    }
     return true;
 }
 

@@ -4,6 +4,8 @@
 // table for a table of more than 256 codes.
 #include "texture/jpeg_decoders.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,10 +18,12 @@
 #include <stb_image.h>
 
 // What the frame header (SOF) says, found by walking the marker segments before the first
-// scan; found is false when there is none (stb_image then says what is wrong).
+// scan as stb_image walks them; found is false when there is none (stb_image then says what
+// is wrong).
 struct FrameHeader {
     bool found;
     int width, height, components;
+    int64_t units; // minimum coded units: blocks of the most finely sampled component, in groups
 };
 
 static bool isFrameMarker(int m)
@@ -35,8 +39,11 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
         return h;
     size_t at = 2;
     while (at + 4 <= size) {
-        if (bytes[at] != 0xFF)
-            return h;
+        // Bytes between segments are skipped, as stb_image skips them.
+        if (bytes[at] != 0xFF) {
+            at++;
+            continue;
+        }
         while (at + 1 < size && bytes[at + 1] == 0xFF) // fill bytes
             at++;
         if (at + 4 > size)
@@ -52,6 +59,13 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
             h.height = bytes[at + 5] << 8 | bytes[at + 6];
             h.width = bytes[at + 7] << 8 | bytes[at + 8];
             h.components = bytes[at + 9];
+            int most[2] = {1, 1}; // the largest sampling factors, across and down
+            for (int c = 0; c < h.components && at + 11 + 3 * c < size; c++) {
+                most[0] = std::max(most[0], bytes[at + 11 + 3 * c] >> 4);
+                most[1] = std::max(most[1], bytes[at + 11 + 3 * c] & 15);
+            }
+            h.units = (int64_t)((h.width + 8 * most[0] - 1) / (8 * most[0])) *
+                      ((h.height + 8 * most[1] - 1) / (8 * most[1]));
             return h;
         }
         at += 2 + length;
@@ -114,6 +128,16 @@ bool jpegDecodeStb(FILE* file, JpegImage* image)
     if (header.found &&
         !jpegAcceptHeader(image, header.width, header.height, header.components == 4)) {
         free(bytes);
+        return false;
+    }
+    // NOTE: stb_image decodes a scan that ends early as if zeros followed, where libjpeg
+    // refuses it; a 4096 x 4096 header with a few bytes of scan took it 20 s under the
+    // sanitizers (found by fuzz-jpeg-stb). Every coded unit carries at least one bit (a DC
+    // code) for each component, so a file with fewer bits than that is refused at once.
+    if (header.found && (int64_t)size * 8 < header.units * header.components) {
+        free(bytes);
+        snprintf(image->reason, sizeof image->reason,
+                 "is not a readable JPEG (its scan data ends early)");
         return false;
     }
     if (!huffmanTablesFit(bytes, size)) {

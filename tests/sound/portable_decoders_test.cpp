@@ -138,6 +138,32 @@ TEST_F(PortableDecoding, SeeksLandOnTheSameFrameInEveryLink)
     }
 }
 
+TEST_F(PortableDecoding, StbVorbisPlacesLinksWithPagesOutOfOrderByDecoding)
+{
+    // Bytes that are no page behind each link (of three pages: identification, the other
+    // headers, the audio): stb_vorbis's own seek is not trusted there, so the decoder decodes
+    // up to the frame, and lands where the whole decode has that frame.
+    std::string bytes = readRaw(writeChain(
+        "unordered.ogg", {{0.4, 440, 0.7, 44100, 2}, {0.4, 2000, 0.5, 44100, 1}}));
+    std::vector<size_t> pages;
+    for (size_t at = bytes.find("OggS"); at != std::string::npos; at = bytes.find("OggS", at + 1))
+        pages.push_back(at);
+    ASSERT_EQ(pages.size(), 6u);
+    bytes.insert(pages[3], "not a page");
+    bytes += "not a page";
+    int64_t length;
+    const std::vector<float> whole = exportWith(&playerStbVorbis, bytes, 0, 35280, &length);
+    ASSERT_EQ(length, 35280);
+    for (int64_t first : {0, 9000, 17639, 17640, 17641, 30000, 35279}) {
+        SCOPED_TRACE(first);
+        const std::vector<float> part = exportWith(&playerStbVorbis, bytes, first, 200, &length);
+        const int64_t inside = std::min<int64_t>(200, length - first);
+        const std::vector<float> expected(whole.begin() + 2 * first,
+                                          whole.begin() + 2 * (first + inside));
+        EXPECT_EQ(largestDifference(part, expected, 0, 2 * inside), 0.0f);
+    }
+}
+
 TEST_F(PortableDecoding, StbVorbisRefusesSixChannelsItWouldDecodeIntoNoise)
 {
     const std::string bytes = readRaw(writeSine("six.ogg", 0.5, 700, 0.6, 44100, 6));
