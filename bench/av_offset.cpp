@@ -28,6 +28,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -159,12 +161,12 @@ static void runTool(const char* command)
 
 static std::atomic<int> playing;
 
-// Sends Return to the box (the top-level window of that title without a class: xdotool's
-// search does not see it) until the clock runs; it may not be mapped yet when its text
-// reaches stderr.
+// Sends Return to every top-level window of the production's title until the clock runs
+// (xdotool's search does not see SDL's box): one of them is the box, which may not be mapped
+// yet when its text reaches stderr, and the production's window ignores the key.
 static void closeBox()
 {
-    const char* command = "for w in $(xwininfo -root -children | grep -F 'Smorlin.\": ()' | "
+    const char* command = "for w in $(xwininfo -root -children | grep -F 'Smorlin.\":' | "
                           "awk '{print $1}'); do xdotool key --window $w Return; done";
     for (int attempt = 0; attempt < 60 && !playing; attempt++) {
         runTool(command);
@@ -396,6 +398,14 @@ int main(int argc, char** argv)
     // Windowed (Tab to Fullscreen, unchecked), then Run: a virtual display has one mode.
     std::thread(runTool, "xdotool search --sync --name '^ZINT$' >/dev/null && "
                          "xdotool key --delay 60 Tab space Return").detach();
+    // The stamps are the measurement: a reader that waits for a core stamps lines late and
+    // makes the clock look behind. Real-time priority where allowed (root), else as it is;
+    // only now, so that the production does not inherit it.
+    sched_param priority = {};
+    priority.sched_priority = 10;
+    if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority) != 0)
+        std::fprintf(stderr, "av-offset: no real-time priority for the stamps; late stamps "
+                             "under load will show as a clock behind\n");
     followRun(err[0], seconds, pid);
     runTool("xdotool key Escape");
     for (int wait = 0; wait < 50 && waitpid(pid, nullptr, WNOHANG) == 0; wait++)
@@ -464,6 +474,7 @@ int main(int argc, char** argv)
                     swap, swaps.size(), f.mean - swap);
     }
     std::printf("clock: %d backward steps among the clock lines\n", backwards);
+    std::printf("offset: median %.2f ms\n", median(offsets));
     std::printf("offset: mean %.2f ms, spread %.2f ms, largest %.2f ms over %.0f s (%s)\n",
                 f.mean, f.spread, f.largest, last - first, label.c_str());
     return 0;
