@@ -4,7 +4,8 @@
 # ./run.sh test  the same set-up, then every test (under a virtual display if there is none),
 #                then, once they pass, the hardening stages: the suites and a short render on
 #                a sanitizer build, and a minute of fuzzing per file loader
-#                (scripts/check-hardened)
+#                (scripts/check-hardened), and the Windows build under Wine
+#                (scripts/check-windows)
 set -euo pipefail
 # A mistyped argument is told at once, not after installing and building.
 case "$#:${1:-}" in
@@ -18,7 +19,8 @@ cmake --build build -j"$(nproc)"
 case "${1:-}" in
   test) scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)"
         scripts/test-pulse
-        exec scripts/check-hardened ;;
+        scripts/check-hardened
+        exec scripts/check-windows ;;
   "")   cd build
         # Nowhere to show a window: the production as a video instead, so a run gives a result
         # anywhere.

@@ -6,6 +6,7 @@
 #include "app/settings.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdio>
 

@@ -3,8 +3,9 @@
 // WM_INITDIALOG, WM_COMMAND (control id in the low word of wParam) and WM_DESTROY.
 //
 // The check states and the keyboard focus live in a plain record (PlatformDialog); the
-// procedure reads and writes only that record, and the GTK widgets on screen mirror it. So
-// the same record can be driven without a display: open it, click its controls, press keys.
+// procedure reads and writes only that record, and the controls on screen mirror it (GTK on
+// Linux, the desktop's own dialog manager on Windows). So the same record can be driven
+// without a display: open it, click its controls, press keys.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -120,7 +121,7 @@ void platformDialogEnd(PlatformDialog* dialog, int result);
 
 constexpr int DIALOG_FAILED = -1;
 
-// Shows the dialog modally (GTK) until the procedure ends it; returns the result given to
+// Shows the dialog modally until the procedure ends it; returns the result given to
 // platformDialogEnd. The dialog is gone from the screen when this returns. DIALOG_FAILED when
 // it cannot be shown (no display); platformDialogFailure then says why.
 int platformDialogRun(const DialogTemplate* layout, PlatformDialogProc proc);

@@ -1,6 +1,7 @@
 // The desktop under the production: one window at a time with its GL context, the display
 // mode, the window messages (in the codes of platform/messages.h), message boxes, sleep and
-// the process clock. SDL2 underneath; nothing above this folder sees SDL.
+// the process clock. SDL2 underneath on Linux (window_sdl.cpp), Win32 and WGL on Windows
+// (window_win32.cpp); nothing above this folder sees either.
 #pragma once
 #include <cstdint>
 
@@ -73,3 +74,15 @@ extern int platformUnattended;
 void platformSleep(unsigned milliseconds);
 // Milliseconds since the process started.
 long platformClock();
+
+// ---- tools that render with nobody looking -------------------------------------------------
+
+// 1 when there is a desktop to put windows on (X11 or Wayland; Windows always has one).
+int platformHasDisplay();
+// Without a display, GL goes to an offscreen surface instead of failing (SDL's offscreen
+// driver); nothing changes where there is one. Call before platformInitVideo.
+void platformUseOffscreenWithoutDisplay();
+// The name of the video back end in use, for reports.
+const char* platformVideoDriver();
+// Shows the window whose GL context is current (an unattended one is made hidden).
+void platformShowCurrentWindow();

@@ -1,16 +1,17 @@
-// The player's front: error state, the choice of output, the stream record with its
-// libvorbisfile decoder reading from memory, and the spectrum (FFTW) of what the output says
-// is being heard. The outputs themselves live in player_device.cpp and player_offline.cpp.
+// The player's front: error state, the choice of output, the stream record with its decoder
+// reading from memory, and the spectrum of what the output says is being heard. The outputs
+// themselves live in player_device.cpp and player_offline.cpp.
+#include "sound/player_fft.h"
 #include "sound/player_outputs.h"
-
-#include <fftw3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstring>
 #include <new>
 
 static const int spectrumWindow = 2 * PLAYER_SPECTRUM_BINS;
+static_assert(spectrumWindow == PLAYER_FFT_SIZE, "one transform block is the spectrum's window");
 // A full-scale sine reads 1.25 in its own bin: a Hann window halves a sine's amplitude
 // (|X| = N/4 for amplitude 1), and 5/N rather than 4/N puts loud bass, whose energy spreads
 // over two or three bins, at 2..3 summed over the lowest sixteen bins.
@@ -26,10 +27,16 @@ static PlayerStream* playerStream; // the one open stream
 static const int playerChannel = 0;
 
 static float spectrumBins[PLAYER_SPECTRUM_BINS];
-static float* fftInput;
-static fftwf_complex* fftOutput;
-static fftwf_plan fftPlan;
+static float spectrumBlock[spectrumWindow];
 static float hannWindow[spectrumWindow];
+
+// FFTW where the system has it; our own FFT where it has no build (Windows).
+#ifdef GROBULANT_PORTABLE_DECODERS
+const PlayerFftFunctions* playerFft = &playerOwnFft;
+#else
+const PlayerFftFunctions* playerFft = &playerFftw;
+#endif
+static const PlayerFftFunctions* openedFft; // the one opened by zintPlayerInit
 
 // ---- the stream length ---------------------------------------------------------------------
 
@@ -73,13 +80,14 @@ int zintPlayerInit(int rate)
         playerOutputChoice == PLAYER_OUTPUT_OFFLINE ? &playerOfflineOutput : &playerDeviceOutput;
     if (!playerOutput->open(rate))
         return report(0, PLAYER_ERR_INIT);
+    openedFft = playerFft;
+    if (!openedFft->open()) {
+        playerOutput->close();
+        return report(0, PLAYER_ERR_MEMORY);
+    }
     playerRate = rate;
-    fftInput = fftwf_alloc_real(spectrumWindow);
-    fftOutput = fftwf_alloc_complex(PLAYER_SPECTRUM_BINS + 1);
-    // FFTW_ESTIMATE: no timing runs at start-up, and the same plan on every machine.
-    fftPlan = fftwf_plan_dft_r2c_1d(spectrumWindow, fftInput, fftOutput, FFTW_ESTIMATE);
     for (int i = 0; i < spectrumWindow; i++)
-        hannWindow[i] = (float)(0.5 - 0.5 * std::cos(2.0 * M_PI * i / spectrumWindow));
+        hannWindow[i] = (float)(0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / spectrumWindow));
     std::fill(spectrumBins, spectrumBins + PLAYER_SPECTRUM_BINS, 0.0f);
     playerInitialised = 1;
     return report(1, PLAYER_ERR_NONE);
@@ -97,9 +105,7 @@ void zintPlayerClose()
     if (playerStream)
         zintPlayerStreamClose(playerStream);
     playerOutput->close();
-    fftwf_destroy_plan(fftPlan);
-    fftwf_free(fftInput);
-    fftwf_free(fftOutput);
+    openedFft->close();
     playerInitialised = 0;
 }
 
@@ -119,17 +125,12 @@ PlayerStream* zintPlayerStreamOpen(const void* data, int64_t length, int loop)
     s->data = (const unsigned char*)data;
     s->length = length;
     s->loop = loop;
-    if (ov_open_callbacks(s, &s->file, nullptr, 0, playerMemoryCallbacks) != 0) {
-        delete s;
-        return refuseStream(PLAYER_ERR_FILE_FORMAT);
-    }
     // Every link at any rate is resampled to the mixing rate; only a link the converter
     // cannot take at all (no channels, an absurd rate) refuses the stream.
-    if (!playerReadLinks(s)) {
-        playerFreeDecoding(s);
-        ov_clear(&s->file);
+    const int error = playerOpenDecoding(s);
+    if (error != PLAYER_ERR_NONE) {
         delete s;
-        return refuseStream(PLAYER_ERR_FILE_BAD);
+        return refuseStream(error);
     }
     playerSeekFrame(s, 0);
     playerStream = s;
@@ -193,8 +194,7 @@ void zintPlayerStreamClose(PlayerStream* stream)
         return;
     if (stream->playing)
         playerOutput->detach();
-    playerFreeDecoding(stream);
-    ov_clear(&stream->file);
+    playerCloseDecoding(stream);
     delete stream;
     playerStream = nullptr;
 }
@@ -207,11 +207,11 @@ const float* zintPlayerGetSpectrum()
         std::fill(spectrumBins, spectrumBins + PLAYER_SPECTRUM_BINS, 0.0f);
         return spectrumBins;
     }
-    playerOutput->window(fftInput, spectrumWindow);
+    playerOutput->window(spectrumBlock, spectrumWindow);
     for (int i = 0; i < spectrumWindow; i++)
-        fftInput[i] *= hannWindow[i];
-    fftwf_execute(fftPlan);
+        spectrumBlock[i] *= hannWindow[i];
+    openedFft->magnitudes(spectrumBlock, spectrumBins);
     for (int k = 0; k < PLAYER_SPECTRUM_BINS; k++)
-        spectrumBins[k] = std::hypot(fftOutput[k][0], fftOutput[k][1]) * spectrumScale;
+        spectrumBins[k] *= spectrumScale;
     return spectrumBins;
 }

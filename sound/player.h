@@ -1,10 +1,10 @@
-// Our small sound library: one memory-resident Ogg Vorbis stream (libvorbisfile), played on
-// one of two outputs, with a millisecond position that can be read and set, an end
-// notification and a 512-bin spectrum of what is being heard.
+// Our small sound library: one memory-resident Ogg Vorbis stream (libvorbisfile, or stb_vorbis
+// where it has no build), played on one of two outputs, with a millisecond position that can
+// be read and set, an end notification and a 512-bin spectrum of what is being heard.
 //   - PLAYER_OUTPUT_DEVICE: the audio device (platform/audio.h). The position is what the
 //     listener hears: frames handed to the device less the device's latency, advanced
-//     between device callbacks by a monotonic clock, so it rises smoothly and never goes backwards except on
-//     a seek or a loop. The end notification comes from the audio thread.
+//     between device callbacks by a monotonic clock, so it rises smoothly and never goes
+//     backwards except on a seek or a loop. The end notification comes from the audio thread.
 //   - PLAYER_OUTPUT_OFFLINE: no device. The position moves only when the caller sets it; the
 //     spectrum is computed from the decoded audio at that position. No end notification.
 // All calls except the end notification belong to one thread (the main thread).

@@ -1,57 +1,40 @@
-// The stream's decoder: libvorbisfile reading from memory, link by link, each link turned into
-// stereo at the mixing rate by an SDL audio stream (which resamples a link at another rate),
-// and seeks that map a mixing-rate frame to the link and the decoder frame it falls in.
+// The stream's decoding: the Ogg Vorbis decoder reading from memory, link by link, each link
+// turned into stereo at the mixing rate by a converter of its own (which resamples a link at
+// another rate), and seeks that map a mixing-rate frame to the link and the decoder frame it
+// falls in.
 #include "sound/player_outputs.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 // Decoder frames read per call: small enough for the device callback's stack buffer.
 static const int readFrames = 1024;
 
-// ---- memory reader for libvorbisfile ------------------------------------------------------
+// ---- the decoders ----------------------------------------------------------------------------
 
-static size_t memoryRead(void* destination, size_t size, size_t count, void* source)
-{
-    PlayerStream* s = (PlayerStream*)source;
-    size_t wanted = size * count;
-    size_t left = (size_t)(s->length - s->readOffset);
-    size_t n = std::min(wanted, left);
-    std::memcpy(destination, s->data + s->readOffset, n);
-    s->readOffset += (int64_t)n;
-    return size ? n / size : 0;
-}
-
-static int memorySeek(void* source, ogg_int64_t offset, int whence)
-{
-    PlayerStream* s = (PlayerStream*)source;
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s->readOffset : s->length;
-    ogg_int64_t target = base + offset;
-    if (target < 0 || target > s->length)
-        return -1;
-    s->readOffset = target;
-    return 0;
-}
-
-static long memoryTell(void* source)
-{
-    return (long)((PlayerStream*)source)->readOffset;
-}
-
-const ov_callbacks playerMemoryCallbacks = {memoryRead, memorySeek, nullptr, memoryTell};
+// libvorbisfile and SDL's resampler where the system has them; stb_vorbis and our own
+// resampler where it has no build of them (Windows).
+#ifdef GROBULANT_PORTABLE_DECODERS
+const PlayerVorbisFunctions* playerVorbis = &playerStbVorbis;
+const PlayerResamplerFunctions* playerResampler = &playerOwnResampler;
+#else
+const PlayerVorbisFunctions* playerVorbis = &playerVorbisfile;
+const PlayerResamplerFunctions* playerResampler = &playerSdlResampler;
+#endif
 
 // ---- links -----------------------------------------------------------------------------------
 
 // Stereo float at the link's rate in, stereo float at the mixing rate out.
-static SDL_AudioStream* newConverter(int rate)
+static PlayerResampler* newConverter(const PlayerStream* s, int rate)
 {
-    return SDL_NewAudioStream(AUDIO_F32SYS, 2, rate, AUDIO_F32SYS, 2, playerRate);
+    return s->resampler->create(rate, playerRate);
 }
 
-int playerReadLinks(PlayerStream* s)
+// The link table of the opened decoder; 0 if a link has a rate or channel count that cannot
+// be converted to stereo at the mixing rate.
+static int readLinks(PlayerStream* s)
 {
-    int count = (int)ov_streams(&s->file);
+    int count = s->vorbis->linkCount(s->decoder);
     s->links = new (std::nothrow) PlayerLink[std::max(count, 1)];
     if (!s->links)
         return 0;
@@ -59,19 +42,20 @@ int playerReadLinks(PlayerStream* s)
     int64_t pcm = 0;
     int64_t mix = 0;
     for (int i = 0; i < count; i++) {
-        vorbis_info* info = ov_info(&s->file, i);
-        if (!info || info->channels < 1 || info->rate < 1 || info->rate > 384000)
+        PlayerVorbisLink info;
+        if (!s->vorbis->link(s->decoder, i, &info) || info.channels < 1 || info.rate < 1 ||
+            info.rate > 384000)
             return 0;
         // A rate the converter refuses is refused here, not halfway through playback.
-        SDL_AudioStream* probe = newConverter((int)info->rate);
+        PlayerResampler* probe = newConverter(s, info.rate);
         if (!probe)
             return 0;
-        SDL_FreeAudioStream(probe);
+        s->resampler->destroy(probe);
         PlayerLink& link = s->links[i];
-        link.rate = (int)info->rate;
-        link.channels = info->channels;
+        link.rate = info.rate;
+        link.channels = info.channels;
         link.pcmStart = pcm;
-        link.pcmLength = std::max<int64_t>(ov_pcm_total(&s->file, i), 0);
+        link.pcmLength = info.frames;
         link.mixStart = mix;
         link.mixLength = link.pcmLength * playerRate / link.rate;
         pcm += link.pcmLength;
@@ -84,19 +68,38 @@ int playerReadLinks(PlayerStream* s)
 
 static void dropConverters(PlayerStream* s)
 {
-    SDL_FreeAudioStream(s->converter);
-    SDL_FreeAudioStream(s->draining);
+    if (s->converter)
+        s->resampler->destroy(s->converter);
+    if (s->draining)
+        s->resampler->destroy(s->draining);
     s->converter = nullptr;
     s->draining = nullptr;
     s->decodedLink = -1;
 }
 
-void playerFreeDecoding(PlayerStream* s)
+void playerCloseDecoding(PlayerStream* s)
 {
     dropConverters(s);
     delete[] s->links;
     s->links = nullptr;
     s->linkCount = 0;
+    if (s->decoder)
+        s->vorbis->close(s->decoder);
+    s->decoder = nullptr;
+}
+
+int playerOpenDecoding(PlayerStream* s)
+{
+    s->vorbis = playerVorbis;
+    s->resampler = playerResampler;
+    s->decoder = s->vorbis->open(s->data, s->length);
+    if (!s->decoder)
+        return PLAYER_ERR_FILE_FORMAT;
+    if (!readLinks(s)) {
+        playerCloseDecoding(s);
+        return PLAYER_ERR_FILE_BAD;
+    }
+    return PLAYER_ERR_NONE;
 }
 
 // ---- decoding --------------------------------------------------------------------------------
@@ -114,12 +117,11 @@ static int64_t mixFrameOf(const PlayerStream* s, int64_t pcm)
 
 
 // Up to `frames` frames from one converter, no more than it may still give.
-static int64_t takeFrom(SDL_AudioStream* converter, int64_t* left, float* stereo, int64_t frames)
+static int64_t takeFrom(const PlayerStream* s, PlayerResampler* converter, int64_t* left,
+                        float* stereo, int64_t frames)
 {
-    const int frameBytes = 2 * sizeof(float);
     int64_t wanted = std::min(frames, *left);
-    int got = wanted > 0 ? SDL_AudioStreamGet(converter, stereo, (int)(wanted * frameBytes)) : 0;
-    int64_t n = std::max(got, 0) / frameBytes;
+    int64_t n = wanted > 0 ? s->resampler->get(converter, stereo, (int)wanted) : 0;
     *left -= n;
     return n;
 }
@@ -129,24 +131,15 @@ static int64_t takeConverted(PlayerStream* s, float* stereo, int64_t frames)
 {
     int64_t done = 0;
     if (s->draining) {
-        done += takeFrom(s->draining, &s->drainingLeft, stereo, frames);
+        done += takeFrom(s, s->draining, &s->drainingLeft, stereo, frames);
         if (done == frames)
             return done;
-        SDL_FreeAudioStream(s->draining);
+        s->resampler->destroy(s->draining);
         s->draining = nullptr;
     }
     if (s->converter)
-        done += takeFrom(s->converter, &s->converterLeft, stereo + 2 * done, frames - done);
+        done += takeFrom(s, s->converter, &s->converterLeft, stereo + 2 * done, frames - done);
     return done;
-}
-
-// The end of a link's data: the resampler keeps the last stretch for its filter and SDL's
-// flush does not give all of it back, so silence goes in behind it first.
-static void endOfLink(SDL_AudioStream* converter)
-{
-    static const float silence[2 * readFrames] = {};
-    SDL_AudioStreamPut(converter, silence, sizeof silence);
-    SDL_AudioStreamFlush(converter);
 }
 
 // The decoder has nothing more: what the converter holds back comes out now.
@@ -154,7 +147,7 @@ static void finishDecoding(PlayerStream* s)
 {
     s->decoderDone = 1;
     if (s->converter)
-        endOfLink(s->converter);
+        s->resampler->flush(s->converter);
 }
 
 // Reads one packet's worth from the decoder into the converter of its link.
@@ -162,10 +155,10 @@ static void decodeMore(PlayerStream* s)
 {
     float** pcm;
     int link;
-    int64_t before = ov_pcm_tell(&s->file);
-    long n = ov_read_float(&s->file, &pcm, readFrames, &link);
-    if (n == OV_HOLE)
-        return; // a gap in the data: the decoder has resynchronised, go on
+    int64_t before = s->vorbis->tell(s->decoder);
+    long n = s->vorbis->read(s->decoder, &pcm, readFrames, &link);
+    if (n == PLAYER_VORBIS_HOLE)
+        return;
     // The end, or damage the decoder cannot get past.
     if (n <= 0 || link < 0 || link >= s->linkCount) {
         finishDecoding(s);
@@ -173,13 +166,14 @@ static void decodeMore(PlayerStream* s)
     }
     if (link != s->decodedLink) {
         if (s->converter) {
-            endOfLink(s->converter);
-            SDL_FreeAudioStream(s->draining);
+            s->resampler->flush(s->converter);
+            if (s->draining)
+                s->resampler->destroy(s->draining);
             s->draining = s->converter;
             s->drainingLeft = s->converterLeft;
         }
         const PlayerLink& l = s->links[link];
-        s->converter = newConverter(l.rate);
+        s->converter = newConverter(s, l.rate);
         s->converterLeft = l.mixStart + l.mixLength -
                            (before >= l.pcmStart ? mixFrameOf(s, before) : l.mixStart);
         s->decodedLink = link;
@@ -195,7 +189,7 @@ static void decodeMore(PlayerStream* s)
         stereo[2 * i] = pcm[0][i];
         stereo[2 * i + 1] = pcm[right][i];
     }
-    if (SDL_AudioStreamPut(s->converter, stereo, (int)(n * 2 * sizeof(float))) != 0)
+    if (!s->resampler->put(s->converter, stereo, (int)n))
         finishDecoding(s);
 }
 
@@ -226,14 +220,14 @@ int64_t playerSeekFrame(PlayerStream* s, int64_t frame)
     const PlayerLink& link = s->links[i];
     int64_t pcm = link.pcmStart +
                   std::min((frame - link.mixStart) * link.rate / playerRate, link.pcmLength);
-    if (ov_pcm_seek(&s->file, pcm) != 0) {
+    if (!s->vorbis->seek(s->decoder, pcm)) {
         // The decoder may be anywhere now; nothing more comes until a seek succeeds.
         s->decoderDone = 1;
         return -1;
     }
     // Over damaged pages the decoder reports success but lands on the next page it can read,
     // which may be seconds further on: the caller's clock must follow the audio, not the wish.
-    int64_t landed = ov_pcm_tell(&s->file);
+    int64_t landed = s->vorbis->tell(s->decoder);
     if (landed == pcm)
         return frame;
     if (landed < 0) {

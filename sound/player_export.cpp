@@ -13,20 +13,7 @@ static int exportOpen(PlayerStream* s, const void* data, int64_t length)
         return 0;
     s->data = (const unsigned char*)data;
     s->length = length;
-    if (ov_open_callbacks(s, &s->file, nullptr, 0, playerMemoryCallbacks) != 0)
-        return 0;
-    if (!playerReadLinks(s)) {
-        playerFreeDecoding(s);
-        ov_clear(&s->file);
-        return 0;
-    }
-    return 1;
-}
-
-static void exportClose(PlayerStream* s)
-{
-    playerFreeDecoding(s);
-    ov_clear(&s->file);
+    return playerOpenDecoding(s) == PLAYER_ERR_NONE;
 }
 
 int64_t zintPlayerExportLength(const void* data, int64_t length)
@@ -35,7 +22,7 @@ int64_t zintPlayerExportLength(const void* data, int64_t length)
     if (!exportOpen(&s, data, length))
         return -1;
     int64_t total = s.totalFrames;
-    exportClose(&s);
+    playerCloseDecoding(&s);
     return total;
 }
 
@@ -48,12 +35,12 @@ int64_t zintPlayerExport(const void* data, int64_t length, int64_t first, float*
     int64_t decoded = 0;
     if (first < s.totalFrames) {
         if (playerSeekFrame(&s, std::max<int64_t>(first, 0)) < 0) {
-            exportClose(&s);
+            playerCloseDecoding(&s);
             return -1;
         }
         decoded = playerDecode(&s, stereo, frames);
     }
     std::fill(stereo + 2 * decoded, stereo + 2 * frames, 0.0f);
-    exportClose(&s);
+    playerCloseDecoding(&s);
     return decoded;
 }

@@ -2,9 +2,8 @@
 // output offers (player_device.cpp, player_offline.cpp). Nothing outside sound/player* uses it.
 #pragma once
 #include "sound/player.h"
-
-#include <SDL_audio.h>
-#include <vorbis/vorbisfile.h>
+#include "sound/player_resample.h"
+#include "sound/player_vorbis.h"
 
 #include <cstdint>
 
@@ -19,16 +18,17 @@ struct PlayerLink {
 struct PlayerStream {
     const unsigned char* data;
     int64_t length;
-    int64_t readOffset; // the decoder's read position in `data`
-    OggVorbis_File file;
+    const PlayerVorbisFunctions* vorbis; // playerVorbis when the stream was opened
+    PlayerVorbis* decoder;
     PlayerLink* links;
     int linkCount;
     int64_t totalFrames; // at the mixing rate
     // Decoding: each link goes through a converter of its own to stereo at the mixing rate.
     // At a change of link the old converter is flushed and drained before the new one is read.
+    const PlayerResamplerFunctions* resampler; // playerResampler when the stream was opened
     int decodedLink;           // link of `converter`, -1 before the first read
-    SDL_AudioStream* converter;
-    SDL_AudioStream* draining; // the previous link's converter, until it is empty
+    PlayerResampler* converter;
+    PlayerResampler* draining; // the previous link's converter, until it is empty
     // Frames each converter may still give: exactly what is left of its link at the mixing
     // rate, so that the links' lengths add up whatever the resampler's filter holds back.
     int64_t converterLeft, drainingLeft;
@@ -41,14 +41,14 @@ struct PlayerStream {
 };
 
 extern int playerRate;
-// libvorbisfile reading from the stream's memory block.
-extern const ov_callbacks playerMemoryCallbacks;
 
-// Reads the link table of an opened decoder; 0 if a link has a rate or channel count that
-// cannot be converted to stereo at the mixing rate.
-int playerReadLinks(PlayerStream* stream);
-// Frees the link table and the converters.
-void playerFreeDecoding(PlayerStream* stream);
+// Opens the decoder on the stream's data and reads its link table: PLAYER_ERR_NONE,
+// PLAYER_ERR_FILE_FORMAT when it is not Ogg Vorbis, or PLAYER_ERR_FILE_BAD when a link has a
+// rate or channel count that cannot be converted to stereo at the mixing rate (nothing is
+// left to free after a failure).
+int playerOpenDecoding(PlayerStream* stream);
+// Frees the decoder, the link table and the converters.
+void playerCloseDecoding(PlayerStream* stream);
 // Decodes up to `frames` stereo frames (interleaved) at the mixing rate from the decoder's
 // position; fewer only at the end of the stream or where the data is too damaged to go on.
 int64_t playerDecode(PlayerStream* stream, float* stereo, int64_t frames);

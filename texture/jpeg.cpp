@@ -1,18 +1,15 @@
-// JPEG decoding through libjpeg's 6b interface, and the RGBA buffers built from decoded files.
-// libjpeg reports errors by calling back into us; the callback jumps back into decodeGuarded,
-// the one function that catches it, and the file is reported through zintFatal after libjpeg
-// has been torn down, so a bad picture ends the run with a reason and leaks nothing.
+// JPEG pictures: the decoder's refusals turned into a fatal message naming the file, the
+// buffers the decoders fill, and the RGBA buffers built from decoded files.
 #include "texture/jpeg.h"
+
+#include "texture/jpeg_decoders.h"
 
 #include "app/fatal.h"
 #include "render/numeric.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
 
 // ---- fatal paths -----------------------------------------------------------------------------
 
@@ -32,25 +29,14 @@ unsigned char* zintPictureAlloc(size_t bytes, const char* path)
     return p;
 }
 
-// ---- decoding --------------------------------------------------------------------------------
+// ---- the decoder -------------------------------------------------------------------------------
 
-struct JpegError {
-    jpeg_error_mgr mgr;
-    jmp_buf back;
-};
-
-// Everything one decode touches, kept outside the guarded function's frame so that nothing
-// the longjmp skips over holds state.
-struct JpegDecode {
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    FILE* file;
-    bool stored;           // RGBX rows into the corner of a power-of-two buffer, else tight RGB
-    unsigned char* pixels; // the result; freed by the caller when the decode fails
-    int width, height;
-    int storedWidth, storedHeight;
-    char reason[JMSG_LENGTH_MAX + 128];
-};
+// libjpeg where the system has it; stb_image where it has no build (the Windows one).
+#ifdef GROBULANT_PORTABLE_DECODERS
+JpegDecoder jpegDecoder = jpegDecodeStb;
+#else
+JpegDecoder jpegDecoder = jpegDecodeLibjpeg;
+#endif
 
 // The power-of-two side a picture side is stored in. zintNextPow2 answers 0 for 1, which
 // would make a one-pixel-wide picture an empty buffer written past its end.
@@ -59,96 +45,52 @@ static int storedSide(int side)
     return side < 2 ? 1 : zintNextPow2(side);
 }
 
-static void jpegErrorExit(j_common_ptr cinfo)
+bool jpegAcceptHeader(JpegImage* image, int width, int height, bool cmyk)
 {
-    longjmp(((JpegError*)cinfo->err)->back, 1);
-}
-
-// libjpeg's warnings are all about damaged data (premature end of file, extraneous bytes, bad
-// Huffman codes); it would patch over them with grey, so they end the decode like errors.
-// Trace messages (level >= 0) are dropped.
-static void jpegEmitMessage(j_common_ptr cinfo, int level)
-{
-    if (level < 0)
-        jpegErrorExit(cinfo);
-}
-
-// The libjpeg calls of one decode. Returns false with `reason` set for what we refuse
-// ourselves; libjpeg's own errors jump out of it.
-static bool decodeSteps(JpegDecode* d)
-{
-    jpeg_decompress_struct* cinfo = &d->cinfo;
-    jpeg_create_decompress(cinfo);
-    jpeg_stdio_src(cinfo, d->file);
-    jpeg_read_header(cinfo, TRUE);
-    if (cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK) {
-        snprintf(d->reason, sizeof d->reason,
+    if (cmyk) {
+        snprintf(image->reason, sizeof image->reason,
                  "is a CMYK JPEG; only colour and greyscale pictures can be used");
         return false;
     }
-    // Checked on the header alone: nothing large has been allocated yet.
-    if (cinfo->image_width > (JDIMENSION)maxJpegSide ||
-        cinfo->image_height > (JDIMENSION)maxJpegSide) {
-        snprintf(d->reason, sizeof d->reason, "is %ux%u pixels; at most %d on a side can be used",
-                 (unsigned)cinfo->image_width, (unsigned)cinfo->image_height, maxJpegSide);
+    if (width > maxJpegSide || height > maxJpegSide) {
+        snprintf(image->reason, sizeof image->reason,
+                 "is %dx%d pixels; at most %d on a side can be used", width, height, maxJpegSide);
         return false;
     }
-    // libjpeg-turbo's RGBX output runs the same colour conversion as RGB, only with a fourth
-    // byte per pixel, so a texture is decoded straight into its buffer.
-    cinfo->out_color_space = d->stored ? JCS_EXT_RGBX : JCS_RGB;
-    jpeg_start_decompress(cinfo);
-    const int components = d->stored ? 4 : 3;
-    if (cinfo->output_components != components) {
-        snprintf(d->reason, sizeof d->reason, "decodes to %d components instead of RGB",
-                 cinfo->output_components);
-        return false;
-    }
-    const int width = (int)cinfo->output_width, height = (int)cinfo->output_height;
-    d->storedWidth = d->stored ? storedSide(width) : width;
-    d->storedHeight = d->stored ? storedSide(height) : height;
-    const size_t rowBytes = (size_t)d->storedWidth * components;
-    const size_t bytes = rowBytes * d->storedHeight;
-    d->pixels = (unsigned char*)malloc(bytes);
-    if (!d->pixels) {
-        snprintf(d->reason, sizeof d->reason, "does not fit in memory");
-        return false;
-    }
-    // Opaque white outside the picture.
-    if (d->stored) {
-        for (int y = 0; y < height; y++)
-            memset(d->pixels + rowBytes * y + (size_t)width * 4, 255, rowBytes - (size_t)width * 4);
-        memset(d->pixels + rowBytes * height, 255, bytes - rowBytes * height);
-    }
-    // Several rows a call: libjpeg then upsamples into them without its one-row spare buffer.
-    while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW rows[16];
-        const int first = (int)cinfo->output_scanline;
-        const int count = height - first < 16 ? height - first : 16;
-        for (int i = 0; i < count; i++)
-            rows[i] = d->pixels + rowBytes * (first + i);
-        // A stdio source never suspends; a short read could only mean a stuck decoder.
-        if (jpeg_read_scanlines(cinfo, rows, count) == 0) {
-            snprintf(d->reason, sizeof d->reason, "ends before its last row");
-            return false;
-        }
-    }
-    d->width = (int)cinfo->output_width;
-    d->height = (int)cinfo->output_height;
-    jpeg_finish_decompress(cinfo);
     return true;
 }
 
-// The one place libjpeg's errors land. NOTE: keep it this small: a longjmp may not skip
-// anything with a destructor, and the state it leaves lives in *d, not in this frame.
-static bool decodeGuarded(JpegDecode* d)
+int jpegPixelBytes(const JpegImage* image)
 {
-    if (setjmp(d->err.back)) {
-        char text[JMSG_LENGTH_MAX];
-        d->err.mgr.format_message((j_common_ptr)&d->cinfo, text);
-        snprintf(d->reason, sizeof d->reason, "is not a readable JPEG (%s)", text);
+    return image->stored ? 4 : 3;
+}
+
+size_t jpegRowBytes(const JpegImage* image)
+{
+    return (size_t)image->storedWidth * jpegPixelBytes(image);
+}
+
+bool jpegAllocate(JpegImage* image, int width, int height)
+{
+    image->width = width;
+    image->height = height;
+    image->storedWidth = image->stored ? storedSide(width) : width;
+    image->storedHeight = image->stored ? storedSide(height) : height;
+    const size_t rowBytes = jpegRowBytes(image);
+    const size_t bytes = rowBytes * image->storedHeight;
+    image->pixels = (unsigned char*)malloc(bytes);
+    if (!image->pixels) {
+        snprintf(image->reason, sizeof image->reason, "does not fit in memory");
         return false;
     }
-    return decodeSteps(d);
+    // Opaque white outside the picture.
+    if (image->stored) {
+        for (int y = 0; y < height; y++)
+            memset(image->pixels + rowBytes * y + (size_t)width * 4, 255,
+                   rowBytes - (size_t)width * 4);
+        memset(image->pixels + rowBytes * height, 255, bytes - rowBytes * height);
+    }
+    return true;
 }
 
 // Decodes path as RGB rows, or with stored as RGBX rows into the corner of a power-of-two
@@ -156,29 +98,25 @@ static bool decodeGuarded(JpegDecode* d)
 static unsigned char* decodeFile(const char* path, bool stored, int* width, int* height,
                                  int* storedWidth, int* storedHeight)
 {
-    JpegDecode d;
-    memset(&d, 0, sizeof d);
-    d.stored = stored;
-    d.file = fopen(path, "rb");
-    if (!d.file)
+    JpegImage image;
+    memset(&image, 0, sizeof image);
+    image.stored = stored;
+    FILE* file = fopen(path, "rb");
+    if (!file)
         fatalAbout(path, "not found");
-    d.cinfo.err = jpeg_std_error(&d.err.mgr);
-    d.err.mgr.error_exit = jpegErrorExit;
-    d.err.mgr.emit_message = jpegEmitMessage;
-    const bool ok = decodeGuarded(&d);
-    jpeg_destroy_decompress(&d.cinfo);
-    fclose(d.file);
+    const bool ok = jpegDecoder(file, &image);
+    fclose(file);
     if (!ok) {
-        free(d.pixels);
-        fatalAbout(path, d.reason);
+        free(image.pixels);
+        fatalAbout(path, image.reason);
     }
-    *width = d.width;
-    *height = d.height;
+    *width = image.width;
+    *height = image.height;
     if (storedWidth) {
-        *storedWidth = d.storedWidth;
-        *storedHeight = d.storedHeight;
+        *storedWidth = image.storedWidth;
+        *storedHeight = image.storedHeight;
     }
-    return d.pixels;
+    return image.pixels;
 }
 
 unsigned char* zintLoadJpeg(const char* path, int* width, int* height)

@@ -1,6 +1,6 @@
-// JPEG pictures from data/: decoding through libjpeg into RGB bytes, and the RGBA pixel
-// buffers the JPEG texture builders upload. Every bad file ends the run through zintFatal
-// with a message naming the file; libjpeg itself never ends the process.
+// JPEG pictures from data/: decoding into RGB bytes (libjpeg, or stb_image where libjpeg has
+// no build), and the RGBA pixel buffers the JPEG texture builders upload. Every bad file ends
+// the run through zintFatal with a message naming the file; no decoder ends the process.
 #pragma once
 #include <cstddef>
 

@@ -2,6 +2,10 @@
 #include "tests/fuzz/harness.h"
 
 #include "app/fatal.h"
+#include "sound/player_fft.h"
+#include "sound/player_resample.h"
+#include "sound/player_vorbis.h"
+#include "texture/jpeg_decoders.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,3 +68,19 @@ int fuzzVerdict(const char* target, const char* problem)
     fprintf(stderr, "%s: %s (message: \"%s\")\n", target, problem, fatalEscape.message);
     abort();
 }
+
+void fuzzUseDecoders(bool portable)
+{
+    jpegDecoder = portable ? jpegDecodeStb : jpegDecodeLibjpeg;
+    playerVorbis = portable ? &playerStbVorbis : &playerVorbisfile;
+    playerResampler = portable ? &playerOwnResampler : &playerSdlResampler;
+    playerFft = portable ? &playerOwnFft : &playerFftw;
+}
+
+#ifdef GROBULANT_FUZZ_PORTABLE
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzzUseDecoders(true);
+    return 0;
+}
+#endif

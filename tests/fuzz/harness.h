@@ -24,6 +24,11 @@ void armFatalEscape();
 // Writes bytes to `name` in this process's scratch folder and returns its path.
 std::string fuzzFile(const char* name, const uint8_t* data, size_t size);
 
+// The decoders the loaders use: the Linux build's (libjpeg, libvorbisfile, SDL's resampler,
+// FFTW) or, with portable, the Windows build's (stb_image, stb_vorbis, our resampler and FFT).
+// fuzz-jpeg-stb and fuzz-soundtrack-stb fuzz the latter.
+void fuzzUseDecoders(bool portable);
+
 // libFuzzer's answer for a target's result: 0, or the problem and the fatal message on
 // stderr and an abort, which libFuzzer keeps as a crashing input.
 int fuzzVerdict(const char* target, const char* problem);

@@ -97,6 +97,18 @@ std::vector<Seed> seeds()
     };
 }
 
+// Each test runs on the Linux build's decoders and on the Windows build's; the Linux ones
+// are put back afterwards.
+class OnBothDecoders : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { fuzzUseDecoders(GetParam()); }
+    void TearDown() override { fuzzUseDecoders(false); }
+};
+std::string decodersName(const testing::TestParamInfo<bool>& p)
+{
+    return p.param ? "portable" : "libraries";
+}
+
 Target targetFor(const std::string& corpus)
 {
     for (const auto& t : targets)
@@ -109,7 +121,10 @@ Target targetFor(const std::string& corpus)
 
 // Rebuilds the seeds; with GROBULANT_FUZZ_SEEDS_TO=<folder> also writes them there, which is
 // how tests/fuzz/corpus/ was made.
-TEST(FuzzSeeds, OurFilesLoadAndSpoiledCopiesAreRefused)
+class FuzzSeeds : public OnBothDecoders {};
+INSTANTIATE_TEST_SUITE_P(Decoders, FuzzSeeds, testing::Bool(), decodersName);
+
+TEST_P(FuzzSeeds, OurFilesLoadAndSpoiledCopiesAreRefused)
 {
     const char* writeTo = getenv("GROBULANT_FUZZ_SEEDS_TO");
     for (const Seed& seed : seeds()) {
@@ -129,7 +144,10 @@ TEST(FuzzSeeds, OurFilesLoadAndSpoiledCopiesAreRefused)
     }
 }
 
-TEST(FuzzCorpus, EveryCommittedInputEndsWell)
+class FuzzCorpus : public OnBothDecoders {};
+INSTANTIATE_TEST_SUITE_P(Decoders, FuzzCorpus, testing::Bool(), decodersName);
+
+TEST_P(FuzzCorpus, EveryCommittedInputEndsWell)
 {
     for (const auto& target : targets) {
         const fs::path folder = fs::path(GROBULANT_SOURCE_DIR) / "tests/fuzz/corpus" / target.corpus;

@@ -1,7 +1,11 @@
 // Chained streams and streams at other rates: every link plays with its own channel layout,
 // resampled to the mixing rate, on both outputs; the length is the links' lengths added up.
+// With the Linux build's decoding (libvorbisfile, SDL's resampler) and the Windows build's
+// (stb_vorbis, our resampler).
 #include "sound/music.h"
 #include "sound/player.h"
+#include "sound/player_resample.h"
+#include "sound/player_vorbis.h"
 
 #include "app/fatal.h"
 #include "sound_files.h"
@@ -41,22 +45,40 @@ static double chainSeconds(const ChainCase& c)
     return total;
 }
 
-class ChainedStream : public testing::Test {
+struct Decoding {
+    const char* name;
+    const PlayerVorbisFunctions* vorbis;
+    const PlayerResamplerFunctions* resampler;
+};
+static const Decoding decodings[] = {
+    {"vorbisfile_sdl", &playerVorbisfile, &playerSdlResampler},
+    {"stb_own", &playerStbVorbis, &playerOwnResampler},
+};
+
+class ChainedStream : public testing::TestWithParam<Decoding> {
 protected:
     void SetUp() override
     {
         quitFlag = 0;
         pauseTime = 0.0f;
+        playerVorbis = GetParam().vorbis;
+        playerResampler = GetParam().resampler;
     }
     void TearDown() override
     {
         zintMusicStop();
         zintMusicSetOffline(0);
         quitFlag = 0;
+        playerVorbis = vorbis;
+        playerResampler = resampler;
     }
+    const PlayerVorbisFunctions* const vorbis = playerVorbis;
+    const PlayerResamplerFunctions* const resampler = playerResampler;
 };
+INSTANTIATE_TEST_SUITE_P(Decodings, ChainedStream, testing::ValuesIn(decodings),
+                         [](const testing::TestParamInfo<Decoding>& p) { return p.param.name; });
 
-TEST_F(ChainedStream, EachLinkSoundsAtItsOwnPitchAndLevelOffline)
+TEST_P(ChainedStream, EachLinkSoundsAtItsOwnPitchAndLevelOffline)
 {
     for (const ChainCase& c : chains) {
         SCOPED_TRACE(c.name);
@@ -84,7 +106,7 @@ TEST_F(ChainedStream, EachLinkSoundsAtItsOwnPitchAndLevelOffline)
     }
 }
 
-TEST_F(ChainedStream, PlaysToItsEndOnTheDevice)
+TEST_P(ChainedStream, PlaysToItsEndOnTheDevice)
 {
     useDummyAudio();
     for (const ChainCase& c : chains) {
@@ -109,7 +131,7 @@ TEST_F(ChainedStream, PlaysToItsEndOnTheDevice)
     }
 }
 
-TEST_F(ChainedStream, LoopsAcrossItsLinksOnTheDevice)
+TEST_P(ChainedStream, LoopsAcrossItsLinksOnTheDevice)
 {
     useDummyAudio();
     const ChainCase& c = chains[1];

@@ -42,7 +42,7 @@ std::string fixturePath(const std::string& name)
 }
 
 std::string writeJpeg(const std::string& name, int width, int height, int components,
-                      const std::vector<unsigned char>& samples)
+                      const std::vector<unsigned char>& samples, bool halfChroma)
 {
     const std::string path = fixturePath(name);
     FILE* f = fopen(path.c_str(), "wb");
@@ -61,6 +61,8 @@ std::string writeJpeg(const std::string& name, int width, int height, int compon
     jpeg_set_quality(&cinfo, 100, TRUE);
     for (int c = 0; c < cinfo.num_components; c++)
         cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = 1;
+    if (halfChroma)
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 2;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = (JSAMPROW)&samples[(size_t)cinfo.next_scanline * width * components];

@@ -8,9 +8,10 @@
 // Path of name inside the test program's temporary folder.
 std::string fixturePath(const std::string& name);
 // Writes a baseline JPEG at quality 100 with full-resolution chroma; components 1, 3 or 4
-// make a greyscale, RGB or CMYK file. Returns its path.
+// make a greyscale, RGB or CMYK file; halfChroma halves the chroma both ways (4:2:0), as
+// most JPEG files out there have it. Returns its path.
 std::string writeJpeg(const std::string& name, int width, int height, int components,
-                      const std::vector<unsigned char>& samples);
+                      const std::vector<unsigned char>& samples, bool halfChroma = false);
 // Writes bytes as they are. Returns the path.
 std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes);
 // Writes an RGBA PNG. Returns the path.

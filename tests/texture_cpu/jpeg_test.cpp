@@ -1,7 +1,9 @@
 // JPEG decoding and the texture buffers built from it: what good files give, and that every
-// kind of bad file ends the run with status 1 and a message naming the file and the reason.
+// kind of bad file ends the run with status 1 and a message naming the file and the reason;
+// both through libjpeg and through stb_image (the Windows build's decoder).
 #include "texture/blur_atlas.h"
 #include "texture/jpeg.h"
+#include "texture/jpeg_decoders.h"
 
 #include "tests/quiet_boxes.h"
 #include "tests/support/clean_end.h"
@@ -14,7 +16,34 @@
 #include <cstring>
 #include <unistd.h>
 
-TEST(LoadJpeg, ColourAndGreyscaleComeOutAsRgbTopRowFirst)
+struct DecoderCase {
+    const char* name;
+    JpegDecoder decode;
+};
+static const DecoderCase decoders[] = {{"libjpeg", jpegDecodeLibjpeg}, {"stb", jpegDecodeStb}};
+
+// Each test runs once per decoder; the engine's own choice comes back after it.
+class JpegDecoders : public testing::TestWithParam<DecoderCase> {
+protected:
+    void SetUp() override { jpegDecoder = GetParam().decode; }
+    void TearDown() override { jpegDecoder = chosen; }
+    bool libjpeg() const { return GetParam().decode == jpegDecodeLibjpeg; }
+    const JpegDecoder chosen = jpegDecoder;
+};
+static std::string decoderName(const testing::TestParamInfo<DecoderCase>& info)
+{
+    return info.param.name;
+}
+#define DECODER_SUITE(suite)                                                                      \
+    class suite : public JpegDecoders {};                                                         \
+    INSTANTIATE_TEST_SUITE_P(Decoders, suite, testing::ValuesIn(decoders), decoderName)
+
+DECODER_SUITE(LoadJpeg);
+DECODER_SUITE(LoadJpegRgba);
+DECODER_SUITE(TexturePixels);
+DECODER_SUITE(BadJpegDeathTest);
+
+TEST_P(LoadJpeg, ColourAndGreyscaleComeOutAsRgbTopRowFirst)
 {
     const struct {
         const char* name;
@@ -44,7 +73,7 @@ TEST(LoadJpeg, ColourAndGreyscaleComeOutAsRgbTopRowFirst)
     }
 }
 
-TEST(LoadJpegRgba, AlphaIsTheRedOfTheAlphaImageOrZero)
+TEST_P(LoadJpegRgba, AlphaIsTheRedOfTheAlphaImageOrZero)
 {
     const std::string colour = writeJpeg("rgba_colour.jpg", 24, 16, 3, blockPicture(24, 16, 3, 3));
     const std::string alpha = writeJpeg("rgba_alpha.jpg", 24, 16, 3, blockPicture(24, 16, 3, 4));
@@ -71,7 +100,7 @@ TEST(LoadJpegRgba, AlphaIsTheRedOfTheAlphaImageOrZero)
     free(without);
 }
 
-TEST(TexturePixels, PictureInTheCornerOfAPowerOfTwoBufferOpaqueWhiteElsewhere)
+TEST_P(TexturePixels, PictureInTheCornerOfAPowerOfTwoBufferOpaqueWhiteElsewhere)
 {
     const std::string alpha = writeJpeg("tex_alpha.jpg", 300, 200, 3, blockPicture(300, 200, 3, 5));
     const struct {
@@ -199,7 +228,7 @@ static void loadBlurAtlas(const std::string& path, const char* alphaPath = nullp
     zintLoadBlurAtlasPixels(path.c_str(), alphaPath, &w, &h);
 }
 
-TEST(BadJpegDeathTest, MissingFileKeepsItsMessage)
+TEST_P(BadJpegDeathTest, MissingFileKeepsItsMessage)
 {
     const std::string folder = fixturePath("");
     // Relative to the working directory, as the production reads data/.
@@ -212,7 +241,7 @@ TEST(BadJpegDeathTest, MissingFileKeepsItsMessage)
         testing::ExitedWithCode(1), endsCleanlyWith("^data/x\\.jpg not found\n"));
 }
 
-TEST(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
+TEST_P(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
 {
     const std::vector<unsigned char> good = goodJpegBytes();
     std::vector<unsigned char> truncated(good.begin(), good.begin() + good.size() / 2);
@@ -251,12 +280,19 @@ TEST(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
         {writeBytes("huge.jpg", withClaimedSize(good, 60000, 60000)),
          "huge\\.jpg is 60000x60000 pixels; at most 8192 on a side can be used"},
     };
-    for (const auto& c : cases)
-        EXPECT_EXIT(loadTexture(c.path), testing::ExitedWithCode(1), endsCleanlyWith(c.message))
+    // stb_image words its reasons its own way: then only what comes before them is checked.
+    for (const auto& c : cases) {
+        std::string message = c.message;
+        const std::string decoderSays = "is not a readable JPEG \\(";
+        if (!libjpeg() && message.find(decoderSays) != std::string::npos)
+            message = message.substr(0, message.find(decoderSays) + decoderSays.size());
+        EXPECT_EXIT(loadTexture(c.path), testing::ExitedWithCode(1),
+                    endsCleanlyWith(message.c_str()))
             << c.path;
+    }
 }
 
-TEST(BadJpegDeathTest, AlphaImageOfAnotherSizeIsRefused)
+TEST_P(BadJpegDeathTest, AlphaImageOfAnotherSizeIsRefused)
 {
     const std::string colour = writeJpeg("sized.jpg", 16, 16, 3, blockPicture(16, 16, 3, 10));
     const std::string alpha = writeJpeg("sized_alpha.jpg", 8, 16, 3, blockPicture(8, 16, 3, 11));
@@ -269,7 +305,7 @@ TEST(BadJpegDeathTest, AlphaImageOfAnotherSizeIsRefused)
                 endsCleanlyWith(message));
 }
 
-TEST(BadJpegDeathTest, ColourImageFailingAfterItsAlphaImageEndsTheRun)
+TEST_P(BadJpegDeathTest, ColourImageFailingAfterItsAlphaImageEndsTheRun)
 {
     // The alpha image is decoded first and is still held when the colour image fails.
     const std::string alpha = writeJpeg("held_alpha.jpg", 8, 8, 3, blockPicture(8, 8, 3, 13));
@@ -277,7 +313,7 @@ TEST(BadJpegDeathTest, ColourImageFailingAfterItsAlphaImageEndsTheRun)
                 endsCleanlyWith("absent\\.jpg not found"));
 }
 
-TEST(BadJpegDeathTest, BlurAtlasSourceMustBeSquareWithPowerOfTwoSides)
+TEST_P(BadJpegDeathTest, BlurAtlasSourceMustBeSquareWithPowerOfTwoSides)
 {
     const struct {
         int width, height;

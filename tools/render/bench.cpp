@@ -13,11 +13,11 @@
 #include "direction/assets.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
+#include "platform/window.h"
 #include "render/state.h"
 #include "sound/music.h"
 
 #include <GL/gl.h>
-#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,13 +114,13 @@ static std::vector<float> timesOf(int w, float step, float end)
 
 static void printWhere(int onDisplay)
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = platformVideoDriver();
     const char* renderer = (const char*)glGetString(GL_RENDERER);
     if (onDisplay)
-        printf("a window on display %s (SDL video driver %s)", getenv("DISPLAY") ? getenv("DISPLAY") : "?",
-               driver ? driver : "?");
+        printf("a window on display %s (video driver %s)", getenv("DISPLAY") ? getenv("DISPLAY") : "?",
+               driver);
     else
-        printf("the offscreen driver (SDL video driver %s, no display)", driver ? driver : "?");
+        printf("the offscreen driver (video driver %s, no display)", driver);
     printf(", %dx%d%s, VSync off, GL renderer %s\n", settings.screenWidth, settings.screenHeight,
            settings.fsaa ? " with 4x FSAA" : "", renderer ? renderer : "?");
 }
@@ -130,7 +130,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
 {
     // A hidden window may skip work a shown one does: measure what a viewer would see.
     if (onDisplay)
-        SDL_ShowWindow(SDL_GL_GetCurrentWindow());
+        platformShowCurrentWindow();
     float step = options.step > 0.0f ? options.step : defaultBenchStep;
     float end = float(renderSoundtrackSeconds() * beatsPerMinute / (16.0 * 60.0));
     int total = 0;

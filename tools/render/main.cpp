@@ -1,7 +1,7 @@
 // grobulant-render: the production's own start-up and frame code driven by the offline clock:
 // pictures per demo time, a video, a contact sheet, a benchmark table, or the timeline's calls
-// as JSON. Run from the folder that holds data/. Needs no display: without one it renders on
-// SDL's offscreen driver, and under one its window stays hidden. It never waits for a click:
+// as JSON. Run from the folder that holds data/. Needs no display: without one it renders
+// offscreen (SDL's offscreen driver), and under one its window stays hidden. It never waits for a click:
 // warnings and fatal errors go to stderr (fatal ones exit 1).
 #include "bench.h"
 #include "frame.h"
@@ -23,44 +23,46 @@
 #include "platform/window.h"
 #include "sound/music.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
-static int hasDisplay()
-{
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
+namespace fs = std::filesystem;
 
 // Where the pictures and the soundtrack come from. 0 when the working folder holds data/,
 // else 1 after saying where to run from: the production itself would only name the first
 // picture it misses.
 static int refuseWithoutData(const char* program)
 {
-    struct stat info;
-    if (stat("data", &info) == 0 && S_ISDIR(info.st_mode))
+    std::error_code error;
+    if (fs::is_directory("data", error))
         return 0;
-    char here[4096];
-    if (!getcwd(here, sizeof here))
-        strcpy(here, ".");
-    std::string folder(program);
-    size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? "" : folder.substr(0, slash);
+    std::string here = fs::current_path(error).string();
+    fs::path folder = fs::path(program).parent_path();
     std::string hint = "the build folder, where the build generates it";
-    if (!folder.empty() && stat((folder + "/data").c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        hint = "this program's own folder: cd " + folder;
+    if (!folder.empty() && fs::is_directory(folder / "data", error))
+        hint = "this program's own folder: cd " + folder.string();
     fprintf(stderr,
             "grobulant-render: no data/ folder in %s: run it from the folder that holds data/ "
             "(%s)\n",
-            here, hint.c_str());
+            here.empty() ? "." : here.c_str(), hint.c_str());
+    return 1;
+}
+
+// Whether a file can be made in `dir`, tried with a file of our own that is removed at once:
+// permission bits alone miss read-only file systems and access lists.
+static int folderTakesFiles(const fs::path& dir)
+{
+    fs::path probe = dir / ".grobulant-render-probe";
+    FILE* file = fopen(probe.string().c_str(), "wb");
+    if (!file)
+        return 0;
+    fclose(file);
+    std::error_code error;
+    fs::remove(probe, error);
     return 1;
 }
 
@@ -68,34 +70,37 @@ static int refuseWithoutData(const char* program)
 static const char* outputFolderProblem(const char* dir)
 {
     static std::string problem;
-    struct stat info;
-    if (mkdir(dir, 0777) != 0 && errno != EEXIST) {
-        problem = std::string("could not be made: ") + strerror(errno);
+    std::error_code error;
+    if (fs::exists(dir, error) && !fs::is_directory(dir, error))
+        return "is not a folder";
+    if (!fs::is_directory(dir, error) && !fs::create_directory(dir, error)) {
+        problem = "could not be made: " + error.message();
         return problem.c_str();
     }
-    if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode))
-        return "is not a folder";
-    if (access(dir, W_OK | X_OK) != 0)
-        return "is a folder that cannot be written to";
-    return nullptr;
+    return folderTakesFiles(dir) ? nullptr : "is a folder that cannot be written to";
 }
 
 // Null when `file` can be written (made, or replaced), else what is wrong; nothing is made.
 static const char* outputFileProblem(const char* file)
 {
     static std::string problem;
-    struct stat info;
-    if (stat(file, &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    std::error_code error;
+    if (fs::exists(file, error)) {
+        if (fs::is_directory(file, error))
             return "is a folder";
-        return access(file, W_OK) == 0 ? nullptr : "cannot be replaced: it is write-protected";
+        // Opened for appending, so an existing file is left as it is.
+        FILE* existing = fopen(file, "ab");
+        if (!existing)
+            return "cannot be replaced: it is write-protected";
+        fclose(existing);
+        return nullptr;
     }
     std::string path(file);
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!fs::is_directory(folder, error))
         problem = "cannot be written: there is no folder " + folder;
-    else if (access(folder.c_str(), W_OK | X_OK) != 0)
+    else if (!folderTakesFiles(folder))
         problem = "cannot be written: the folder " + folder + " is write-protected";
     else
         return nullptr;
@@ -153,9 +158,7 @@ int main(int argc, char** argv)
         return status;
     if (refuseWithoutData(argv[0]))
         return 1;
-    // A display given explicitly through SDL_VIDEODRIVER still wins.
-    if (!hasDisplay())
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platformUseOffscreenWithoutDisplay();
     platformUnattended = 1;
     status = renderCheckTimes(&options, renderSoundtrackSeconds());
     if (status != RENDER_RUN)
@@ -184,7 +187,7 @@ int main(int argc, char** argv)
         renderSheet(options);
         break;
     case RENDER_MODE_BENCH:
-        renderBench(options, hasDisplay(), startUp);
+        renderBench(options, platformHasDisplay(), startUp);
         break;
     case RENDER_MODE_SCENE:
         renderScene(options);

@@ -1,32 +1,31 @@
-// Pictures of the window through libpng's simplified writer, which takes GL's bottom-up rows
-// as they are when given a negative row stride.
+// Pictures of the window as PNG files: GL's bottom-up rows go to the writer as they are,
+// with a negative row stride.
 #include "snapshot.h"
 
 #include "frame.h"
 #include "options.h"
+#include "png_writer.h"
 
 #include "app/fatal.h"
 #include "app/settings.h"
 
-#include <png.h>
-
 #include <cstdio>
-#include <cstring>
 #include <vector>
+
+// libpng where the system has it; stb_image_write where it has no build (Windows).
+#ifdef GROBULANT_PORTABLE_DECODERS
+PngWriter renderPngWriter = renderWritePngStb;
+#else
+PngWriter renderPngWriter = renderWritePngLibpng;
+#endif
 
 void renderWritePng(const char* path, int width, int height, const unsigned char* rgb,
                     int stride)
 {
-    png_image image;
-    memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&image, path, 0, rgb, stride, nullptr)) {
+    char why[300];
+    if (!renderPngWriter(path, width, height, rgb, stride, why, sizeof why)) {
         char message[600];
-        snprintf(message, sizeof message, "%s could not be written: %s", path, image.message);
-        png_image_free(&image);
+        snprintf(message, sizeof message, "%s could not be written: %s", path, why);
         zintFatal(message);
     }
 }

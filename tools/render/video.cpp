@@ -10,29 +10,22 @@
 #include "soundtrack.h"
 
 #include "app/fatal.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/process.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 // The temporary sound file, removed however the run ends (zintFatal exits too).
-static char videoAudioPath[] = "/tmp/grobulant-render-XXXXXX.f32";
+static char videoAudioPath[1024];
 
 static void removeAudioFile()
 {
-    unlink(videoAudioPath);
+    remove(videoAudioPath);
 }
 
 [[noreturn]] static void videoFatal(const char* format, const char* file, int number)
@@ -42,26 +35,9 @@ static void removeAudioFile()
     zintFatal(message);
 }
 
-static int onPath(const char* program)
-{
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "";
-    size_t at = 0;
-    while (at <= dirs.size()) {
-        size_t end = dirs.find(':', at);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string dir = end > at ? dirs.substr(at, end - at) : ".";
-        if (access((dir + "/" + program).c_str(), X_OK) == 0)
-            return 1;
-        at = end + 1;
-    }
-    return 0;
-}
-
 void renderVideoCheck()
 {
-    if (!onPath("ffmpeg"))
+    if (!platformFindProgram("ffmpeg"))
         zintFatal("ffmpeg not found on PATH: --video writes its file through ffmpeg (on Debian: "
                   "apt-get install ffmpeg)");
 }
@@ -69,26 +45,20 @@ void renderVideoCheck()
 // The soundtrack's samples of [first, first + count) into the temporary file.
 static void writeAudioFile(int64_t first, int64_t count)
 {
-    int fd = mkstemps(videoAudioPath, 4);
-    if (fd < 0)
-        videoFatal("%s could not be made (%d)", videoAudioPath, errno);
+    int error = 0;
+    FILE* file = platformTemporaryFile(".f32", videoAudioPath, sizeof videoAudioPath, &error);
+    if (!file)
+        videoFatal("%s could not be made (%d)", "a temporary sound file", error);
     atexit(removeAudioFile);
     std::vector<float> stereo;
     renderSoundtrackSamples(first, count, &stereo);
-    size_t bytes = stereo.size() * sizeof(float);
-    const char* at = (const char*)stereo.data();
-    while (bytes > 0) {
-        ssize_t n = write(fd, at, bytes);
-        if (n <= 0)
-            videoFatal("%s could not be written (%d)", videoAudioPath, errno);
-        at += n;
-        bytes -= size_t(n);
-    }
-    close(fd);
+    if (fwrite(stereo.data(), sizeof(float), stereo.size(), file) != stereo.size() ||
+        fclose(file) != 0)
+        videoFatal("%s could not be written (%d)", videoAudioPath, errno);
 }
 
-// ffmpeg reading frames from the returned stream; its process id in *pid.
-static FILE* startFfmpeg(const RenderOptions& options, Viewport area, pid_t* pid)
+// ffmpeg reading frames of the area from the returned stream.
+static FILE* startFfmpeg(const RenderOptions& options, Viewport area, PlatformProcess** ffmpeg)
 {
     std::string size = std::to_string(area.width) + "x" + std::to_string(area.height);
     std::string fps = std::to_string(options.fps);
@@ -102,29 +72,11 @@ static FILE* startFfmpeg(const RenderOptions& options, Viewport area, pid_t* pid
         "-map", "0:v", "-map", "1:a", "-vf", "vflip",
         "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
         "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", options.videoFile, nullptr};
-    int fds[2];
-    if (pipe(fds) != 0)
-        videoFatal("no pipe to ffmpeg for %s (%d)", options.videoFile, errno);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    int failed = posix_spawnp(pid, "ffmpeg", &actions, nullptr, (char**)args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    if (failed)
-        videoFatal("ffmpeg could not be started for %s (%d)", options.videoFile, failed);
-    return fdopen(fds[1], "wb");
-}
-
-// ffmpeg's exit status, or -1 when it died of a signal.
-static int waitFfmpeg(pid_t pid)
-{
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int error = 0;
+    FILE* pipe = platformStartWriting(args, ffmpeg, &error);
+    if (!pipe)
+        videoFatal("ffmpeg could not be started for %s (%d)", options.videoFile, error);
+    return pipe;
 }
 
 void renderVideo(const RenderOptions& options)
@@ -137,11 +89,9 @@ void renderVideo(const RenderOptions& options)
     int64_t samples = std::llround(double(frames) * RENDER_AUDIO_RATE / options.fps);
     writeAudioFile(firstSample, samples);
 
-    // A pipe closed by a failing ffmpeg is a write error here, not a silent death.
-    signal(SIGPIPE, SIG_IGN);
-    pid_t pid = 0;
     Viewport area = renderPictureArea(options);
-    FILE* pipe = startFfmpeg(options, area, &pid);
+    PlatformProcess* ffmpeg = nullptr;
+    FILE* pipe = startFfmpeg(options, area, &ffmpeg);
     std::vector<unsigned char> rgb;
     RenderProgress progress;
     renderProgressStart(&progress, "video", frames);
@@ -152,12 +102,12 @@ void renderVideo(const RenderOptions& options)
         if (fwrite(rgb.data(), 1, rgb.size(), pipe) != rgb.size()) {
             fclose(pipe);
             videoFatal("ffmpeg stopped taking frames for %s (exit status %d)", options.videoFile,
-                       waitFfmpeg(pid));
+                       platformWaitProcess(ffmpeg));
         }
         renderProgressStep(&progress);
     }
     fclose(pipe);
-    int status = waitFfmpeg(pid);
+    int status = platformWaitProcess(ffmpeg);
     if (status != 0)
         videoFatal("ffmpeg could not make %s (exit status %d)", options.videoFile, status);
     renderProgressEnd(&progress);

@@ -1,0 +1,21 @@
+// Another program run beside this one and fed through its standard input, and a temporary
+// file for it to read: how grobulant-render hands its frames and sound to ffmpeg. POSIX
+// underneath on Linux (process_posix.cpp), the Win32 process calls on Windows
+// (process_win32.cpp).
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+struct PlatformProcess;
+
+// 1 when the program is on PATH (as program.exe on Windows).
+int platformFindProgram(const char* program);
+// Starts args[0], looked up on PATH, with the null-terminated args; what is written to the
+// returned stream is its standard input. A write to it after the program has gone fails
+// instead of ending this process. Null on failure, with the system's error code in *error.
+FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error);
+// Waits for the program to end: its exit status, or -1 when it was killed.
+int platformWaitProcess(PlatformProcess* process);
+// A new, empty temporary file opened for binary writing, whose name ends in suffix; its name
+// goes to path. Null on failure, with the system's error code in *error.
+FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* error);

@@ -1,0 +1,113 @@
+// Programs fed through a pipe, and temporary files, on Win32 (the Windows back end).
+#include "platform/process.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <string>
+
+struct PlatformProcess {
+    HANDLE handle;
+};
+
+int platformFindProgram(const char* program)
+{
+    char found[MAX_PATH];
+    return SearchPathA(nullptr, program, ".exe", MAX_PATH, found, nullptr) > 0;
+}
+
+// One argument as the C runtime of the program started will split it again: in quotes when it
+// holds a blank or a quote, a quote escaped, and backslashes doubled only before a quote.
+static void appendArgument(std::string* line, const char* argument)
+{
+    std::string text = argument;
+    if (!line->empty())
+        *line += ' ';
+    if (!text.empty() && text.find_first_of(" \t\"") == std::string::npos) {
+        *line += text;
+        return;
+    }
+    *line += '"';
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            backslashes++;
+            continue;
+        }
+        *line += std::string(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        *line += c;
+    }
+    *line += std::string(2 * backslashes, '\\');
+    *line += '"';
+}
+
+FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error)
+{
+    std::string line;
+    for (const char* const* arg = args; *arg; arg++)
+        appendArgument(&line, *arg);
+    // Only the reading end goes to the program; ours must not, or it would never see the end.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+        *error = int(GetLastError());
+        return nullptr;
+    }
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = readEnd;
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started = {};
+    BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &started);
+    CloseHandle(readEnd);
+    if (!ok) {
+        *error = int(GetLastError());
+        CloseHandle(writeEnd);
+        return nullptr;
+    }
+    CloseHandle(started.hThread);
+    *process = new PlatformProcess{started.hProcess};
+    int fd = _open_osfhandle(intptr_t(writeEnd), _O_WRONLY | _O_BINARY);
+    return _fdopen(fd, "wb");
+}
+
+int platformWaitProcess(PlatformProcess* process)
+{
+    WaitForSingleObject(process->handle, INFINITE);
+    DWORD status = DWORD(-1);
+    GetExitCodeProcess(process->handle, &status);
+    CloseHandle(process->handle);
+    delete process;
+    return int(status);
+}
+
+FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* error)
+{
+    char folder[MAX_PATH];
+    if (!GetTempPathA(MAX_PATH, folder)) {
+        *error = int(GetLastError());
+        return nullptr;
+    }
+    // A name nobody else holds: made with CREATE_NEW, so a clash is seen, and another tried.
+    for (unsigned attempt = 0; attempt < 100; attempt++) {
+        snprintf(path, size, "%sgrobulant-%lu-%u%s", folder, GetCurrentProcessId(),
+                 unsigned(GetTickCount()) + attempt, suffix);
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY, nullptr);
+        if (file != INVALID_HANDLE_VALUE)
+            return _fdopen(_open_osfhandle(intptr_t(file), _O_WRONLY | _O_BINARY), "wb");
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            *error = int(GetLastError());
+            return nullptr;
+        }
+    }
+    *error = int(ERROR_FILE_EXISTS);
+    return nullptr;
+}

@@ -1,0 +1,389 @@
+// The player's decoder through stb_vorbis (Debian's libstb-dev), for systems where
+// libvorbisfile has no build (Windows). stb_vorbis reads one logical stream, so the chain is
+// cut into its links here first: a link starts at a page that begins a logical stream (its
+// BOS flag set) after pages that did not. Each link is opened on its own byte range when it
+// is read; only the table of links stays between reads.
+#include "sound/player_vorbis.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#define STB_VORBIS_NO_INTEGER_CONVERSION
+#include <stb_vorbis.h>
+
+// Frames one read may give at most; the player asks for fewer.
+static const int maxReadFrames = 4096;
+// NOTE: stb_vorbis 1.22 leaks its temporary memory when a setup header is damaged (found by
+// fuzz-soundtrack-stb). Given a block of ours, it allocates nothing itself, and the block is
+// freed whatever it left there. It starts at 256 KB (the soundtrack's link takes 200 KB) and
+// doubles while a link asks for more, up to 64 MB.
+static const int firstArenaBytes = 256 << 10, largestArenaBytes = 64 << 20;
+
+struct StbLink {
+    int64_t offset, size; // bytes of `data`
+    int64_t start;        // first frame of the link in the chain
+    PlayerVorbisLink info;
+    bool pagesInOrder;    // stb_vorbis's own seek may be used (see pagesInOrder)
+};
+
+struct PlayerVorbis {
+    const unsigned char* data;
+    std::vector<StbLink> links;
+    int current;          // the link being read; links.size() past the end
+    stb_vorbis* decoder;  // open on the current link, or null
+    char* arena;          // the decoder's memory
+    int arenaBytes;
+    int64_t position;     // frames of the current link read so far
+    float left[maxReadFrames], right[maxReadFrames];
+    float* channels[2];
+};
+
+// ---- finding the links --------------------------------------------------------------------------
+
+// The next page at or after `at`: its offset and whole size, or false at the end of the data.
+// Bytes that are not a page are skipped, as a decoder resynchronises.
+static bool nextPage(const unsigned char* data, int64_t length, int64_t at, int64_t* page,
+                     int64_t* size)
+{
+    for (; at + 27 <= length; at++) {
+        if (memcmp(data + at, "OggS", 4) != 0 || data[at + 4] != 0)
+            continue;
+        const int segments = data[at + 26];
+        if (at + 27 + segments > length)
+            return false;
+        int64_t body = 0;
+        for (int i = 0; i < segments; i++)
+            body += data[at + 27 + i];
+        *page = at;
+        *size = 27 + segments + body;
+        return true;
+    }
+    return false;
+}
+
+// The byte ranges of the links, in order.
+static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
+{
+    std::vector<StbLink> links;
+    bool previousBegins = false;
+    int64_t page, size;
+    for (int64_t at = 0; nextPage(data, length, at, &page, &size); at = page + size) {
+        const bool begins = data[page + 5] & 0x02;
+        if (begins && (!previousBegins || links.empty())) {
+            if (!links.empty())
+                links.back().size = page - links.back().offset;
+            links.push_back(StbLink{page, length - page, 0, {}, false});
+        }
+        previousBegins = begins;
+    }
+    return links;
+}
+
+// ---- the page layout ------------------------------------------------------------------------------
+
+// NOTE: stb_vorbis 1.22 seeks by bisecting the pages, and asserts (or without asserts goes
+// astray) when they are not in order (found by fuzz-soundtrack-stb). Its seek is used only
+// on a link whose pages follow one another with nothing between, all of one stream, each
+// with a good checksum, their granule positions never going back: every file an encoder
+// writes. Any other link is placed by decoding from its start.
+
+// The page checksum of Ogg: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page
+// with its checksum field as zeros.
+static uint32_t pageChecksum(const unsigned char* page, int64_t size)
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; i++) {
+            uint32_t r = i << 24;
+            for (int b = 0; b < 8; b++)
+                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    uint32_t crc = 0;
+    for (int64_t i = 0; i < size; i++) {
+        const unsigned char byte = i >= 22 && i < 26 ? 0 : page[i];
+        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
+    }
+    return crc;
+}
+
+static uint32_t little32(const unsigned char* p)
+{
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static bool pagesInOrder(const unsigned char* data, int64_t size)
+{
+    int64_t at = 0, page, pageSize, granule = 0;
+    while (at < size) {
+        if (!nextPage(data, size, at, &page, &pageSize) || page != at || at + pageSize > size)
+            return false;
+        if (little32(data + at + 14) != little32(data + 14) ||
+            pageChecksum(data + at, pageSize) != little32(data + at + 22))
+            return false;
+        const int64_t position = (int64_t)((uint64_t)little32(data + at + 10) << 32 |
+                                           little32(data + at + 6));
+        if (position != -1) {
+            if (position < granule)
+                return false;
+            granule = position;
+        }
+        at += pageSize;
+    }
+    return true;
+}
+
+// ---- the comment header -----------------------------------------------------------------------
+
+// NOTE: stb_vorbis 1.22 allocates and writes the vendor and comment strings of the comment
+// header by the lengths the header claims, also past the packet's end (its issues 1552, 1554,
+// 1555, 1559; found by fuzz-soundtrack-stb). So the header is read here first, from where
+// stb_vorbis reads it: the pages right after the identification header, which stb_vorbis
+// takes as the first page's first 30 bytes of body.
+
+// The comment packet as stb_vorbis would gather it (cut short where the data ends).
+static std::vector<unsigned char> commentPacket(const unsigned char* data, int64_t size)
+{
+    std::vector<unsigned char> packet;
+    if (size < 27)
+        return packet;
+    int64_t at = 27 + data[26] + 30;
+    for (bool ended = false; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;) {
+        const int segments = data[at + 26];
+        if (at + 27 + segments > size)
+            break;
+        int64_t body = at + 27 + segments;
+        for (int i = 0; i < segments && !ended; i++) {
+            const int lacing = data[at + 27 + i];
+            const int64_t n = std::clamp<int64_t>(size - body, 0, lacing);
+            packet.insert(packet.end(), data + body, data + body + n);
+            body += lacing;
+            ended = lacing < 255;
+        }
+        at = body;
+    }
+    return packet;
+}
+
+// false when a length in the comment header reaches past the packet's end.
+static bool commentLengthsFit(const std::vector<unsigned char>& p)
+{
+    // Anything but a comment header stb_vorbis refuses on its own.
+    if (p.size() < 7 || p[0] != 3 || memcmp(&p[1], "vorbis", 6) != 0)
+        return true;
+    size_t at = 7;
+    const auto field = [&](uint32_t* value) {
+        if (at + 4 > p.size())
+            return false;
+        *value = little32(&p[at]);
+        at += 4;
+        return true;
+    };
+    uint32_t length, count;
+    if (!field(&length) || length > p.size() - at)
+        return false;
+    at += length;
+    if (!field(&count) || count > (p.size() - at) / 4)
+        return false;
+    for (uint32_t i = 0; i < count; i++) {
+        if (!field(&length) || length > p.size() - at)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+// ---- one link at a time -------------------------------------------------------------------------
+
+// A decoder on `link` in the arena; null if it will not open. No other decoder may be open.
+static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
+{
+    const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
+    if (!commentLengthsFit(commentPacket(v->data + link.offset, size)))
+        return nullptr;
+    for (;;) {
+        if (!v->arena) {
+            v->arenaBytes = v->arenaBytes ? 2 * v->arenaBytes : firstArenaBytes;
+            v->arena = (char*)malloc(v->arenaBytes);
+            if (!v->arena)
+                return nullptr;
+        }
+        stb_vorbis_alloc alloc = {v->arena, v->arenaBytes};
+        int error = 0;
+        stb_vorbis* decoder = stb_vorbis_open_memory(v->data + link.offset, size, &error, &alloc);
+        if (decoder || error != VORBIS_outofmem || v->arenaBytes >= largestArenaBytes)
+            return decoder;
+        free(v->arena);
+        v->arena = nullptr;
+    }
+}
+
+static void closeDecoder(PlayerVorbis* v)
+{
+    if (v->decoder)
+        stb_vorbis_close(v->decoder);
+    v->decoder = nullptr;
+}
+
+// Makes `index` the current link, opened at its start; false if it will not open.
+static bool enterLink(PlayerVorbis* v, int index)
+{
+    closeDecoder(v);
+    v->current = index;
+    v->position = 0;
+    if (index >= (int)v->links.size())
+        return true;
+    v->decoder = openLink(v, v->links[index]);
+    return v->decoder != nullptr;
+}
+
+// ---- the decoder --------------------------------------------------------------------------------
+
+static void stbClose(PlayerVorbis* v)
+{
+    closeDecoder(v);
+    free(v->arena);
+    delete v;
+}
+
+static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
+{
+    PlayerVorbis* v = new (std::nothrow) PlayerVorbis{};
+    if (!v)
+        return nullptr;
+    v->data = data;
+    v->links = findLinks(data, length);
+    v->channels[0] = v->left;
+    v->channels[1] = v->right;
+    // Every link's layout and length up front, as libvorbisfile reads them on opening; a
+    // first link that does not open means this is no Ogg Vorbis stream at all.
+    int64_t start = 0;
+    for (StbLink& link : v->links) {
+        link.start = start;
+        stb_vorbis* decoder = openLink(v, link);
+        if (!decoder) {
+            if (&link == &v->links.front())
+                break;
+            link.info = PlayerVorbisLink{0, 0, 0}; // refused by stbLink
+            continue;
+        }
+        link.pagesInOrder = pagesInOrder(data + link.offset, link.size);
+        const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+        const unsigned frames = stb_vorbis_stream_length_in_samples(decoder);
+        link.info = PlayerVorbisLink{(int)std::min<unsigned>(info.sample_rate, 1 << 30),
+                                     info.channels, frames == 0xffffffffu ? 0 : (int64_t)frames};
+        start += link.info.frames;
+        stb_vorbis_close(decoder);
+    }
+    if (v->links.empty() || v->links.front().info.channels == 0 || !enterLink(v, 0)) {
+        stbClose(v);
+        return nullptr;
+    }
+    return v;
+}
+
+static int stbLinkCount(PlayerVorbis* v)
+{
+    return (int)v->links.size();
+}
+
+// NOTE: stb_vorbis 1.22 decodes the six-channel (5.1) files of the reference encoder into
+// noise several times full scale (its issues 879 and 1594); such a link is refused rather
+// than played.
+static const int brokenChannels = 6;
+
+static bool stbLink(PlayerVorbis* v, int index, PlayerVorbisLink* link)
+{
+    if (index < 0 || index >= (int)v->links.size())
+        return false;
+    const int channels = v->links[index].info.channels;
+    if (channels == 0 || channels == brokenChannels)
+        return false;
+    *link = v->links[index].info;
+    return true;
+}
+
+static long stbRead(PlayerVorbis* v, float*** pcm, int frames, int* link)
+{
+    while (v->current < (int)v->links.size()) {
+        const StbLink& l = v->links[v->current];
+        // Cut at the length the link announced, so that frames count the same way as seeks.
+        const int64_t wanted =
+            std::min<int64_t>({frames, maxReadFrames, l.info.frames - v->position});
+        const int n = wanted > 0 && v->decoder
+                          ? stb_vorbis_get_samples_float(v->decoder, 2, v->channels, (int)wanted)
+                          : 0;
+        if (n > 0) {
+            // A mono link: the right channel repeats the left, as pcm must hold two.
+            if (l.info.channels == 1)
+                memcpy(v->right, v->left, sizeof(float) * n);
+            v->position += n;
+            *pcm = v->channels;
+            *link = v->current;
+            return n;
+        }
+        // The link's end, or damage in it: on with the next link.
+        if (!enterLink(v, v->current + 1))
+            return PLAYER_VORBIS_BROKEN;
+    }
+    return PLAYER_VORBIS_END;
+}
+
+static bool stbSeek(PlayerVorbis* v, int64_t frame)
+{
+    int index = 0;
+    while (index + 1 < (int)v->links.size() && frame >= v->links[index + 1].start)
+        index++;
+    const StbLink& link = v->links[index];
+    const int64_t offset = frame - link.start;
+    if (offset < 0 || offset > link.info.frames)
+        return false;
+    // Within the open link the decoder seeks on its own; another link is opened first.
+    if ((index != v->current || !v->decoder) && !enterLink(v, index))
+        return false;
+    // The link's very end: nothing to decode, the next read moves on.
+    if (offset == link.info.frames) {
+        v->position = offset;
+        return true;
+    }
+    if (link.pagesInOrder) {
+        if (!stb_vorbis_seek(v->decoder, (unsigned)offset))
+            return false;
+        v->position = offset;
+        return true;
+    }
+    // From the link's start, decoding what lies before the frame: the decoder lands earlier
+    // where the data ends earlier, and says so through tell.
+    if (offset < v->position && !enterLink(v, index))
+        return false;
+    while (v->position < offset) {
+        const int n = stb_vorbis_get_samples_float(
+            v->decoder, 2, v->channels, (int)std::min<int64_t>(offset - v->position, maxReadFrames));
+        if (n <= 0)
+            break;
+        v->position += n;
+    }
+    return true;
+}
+
+static int64_t stbTell(PlayerVorbis* v)
+{
+    if (v->current >= (int)v->links.size()) {
+        const StbLink& last = v->links.back();
+        return last.start + last.info.frames;
+    }
+    return v->links[v->current].start + v->position;
+}
+
+const PlayerVorbisFunctions playerStbVorbis = {
+    stbOpen, stbClose, stbLinkCount, stbLink, stbRead, stbSeek, stbTell,
+};
