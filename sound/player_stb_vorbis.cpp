@@ -23,8 +23,9 @@ static const int maxReadFrames = 4096;
 // NOTE: stb_vorbis 1.22 leaks its temporary memory when a setup header is damaged (found by
 // fuzz-soundtrack-stb). Given a block of ours, it allocates nothing itself, and the block is
 // freed whatever it left there. It starts at 256 KB (the soundtrack's link takes 200 KB) and
-// doubles while a link asks for more, up to 64 MB.
-static const int firstArenaBytes = 256 << 10, largestArenaBytes = 64 << 20;
+// grows fourfold while a link asks for more, up to 16 MB: each try parses the setup again, and
+// a damaged header claiming huge codebooks made eight tries take seconds.
+static const int firstArenaBytes = 256 << 10, largestArenaBytes = 16 << 20;
 
 struct StbLink {
     int64_t offset, size; // bytes of `data`
@@ -212,7 +213,7 @@ static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
         return nullptr;
     for (;;) {
         if (!v->arena) {
-            v->arenaBytes = v->arenaBytes ? 2 * v->arenaBytes : firstArenaBytes;
+            v->arenaBytes = v->arenaBytes ? 4 * v->arenaBytes : firstArenaBytes;
             v->arena = (char*)malloc(v->arenaBytes);
             if (!v->arena)
                 return nullptr;

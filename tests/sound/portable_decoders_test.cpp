@@ -271,6 +271,7 @@ TEST_F(PortableDecoding, OwnResamplerFoldsNothingBackFromAboveTheNewNyquistRate)
 
 TEST_F(PortableDecoding, OwnFftGivesTheSpectrumOfFftw)
 {
+    zintPlayerClose(); // the FFTW plan is the player's while it is initialised
     // Blocks of every kind: noise, a sine between bins, an impulse, DC with bass, silence.
     std::vector<std::vector<float>> blocks(5, std::vector<float>(PLAYER_FFT_SIZE));
     unsigned seed = 12345;
