@@ -29,6 +29,31 @@ void zintViewportQuad(const float coordinates[4][2])
     glEnd();
 }
 
+// Whether a layer of colour strength `strength` leaves the frame buffer as it was: its colour
+// is zero, the blending it gets adds, screens or blends in a zero, it writes no stencil (both
+// callers switch the depth test off, so no depth either), and no second texture unit adds to
+// it. The caller still sets every state the drawing would have: only the rasterizing goes.
+static bool layerAddsNothing(float strength, uint32_t flags)
+{
+    if (!(strength <= 0.0f) || (flags & RENDER_STENCIL))
+        return false;
+    const uint32_t blendBits = RENDER_ADD | RENDER_INVMUL | RENDER_MUL | RENDER_ALPHA |
+                               RENDER_SCREEN;
+    // The first blend bit decides, in zintBlendMode's order; a multiply would blacken.
+    const uint32_t blend = flags & blendBits & (~(flags & blendBits) + 1);
+    if (blend == 0 || blend == RENDER_MUL)
+        return false;
+    // A stencil test an earlier drawing left on could still replace stencil values.
+    if (glIsEnabled(GL_STENCIL_TEST))
+        return false;
+    if (!glActiveTextureARB)
+        return true;
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    const bool secondUnit = glIsEnabled(GL_TEXTURE_2D);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    return !secondUnit;
+}
+
 // The common body of the image and placed layers: the modelview and texture matrices differ
 // only by where the move (on screen) or the pan (in the texture) goes.
 static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, float panT,
@@ -55,7 +80,8 @@ static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, 
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
     else
         glColor4f(alpha, alpha, alpha, alpha);
-    zintViewportQuad(flippedCoordinates);
+    if (!layerAddsNothing(alpha, flags))
+        zintViewportQuad(flippedCoordinates);
     zintPopState();
 }
 
@@ -89,7 +115,8 @@ void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags)
     zintTextureBind(tex, flags);
     zintPlainDrawing();
     glColor4f(intensity, intensity, intensity, intensity);
-    zintViewportQuad(plainCoordinates);
+    if (!layerAddsNothing(intensity, flags))
+        zintViewportQuad(plainCoordinates);
     zintPopState();
 }
 

@@ -139,9 +139,12 @@ void renderBench(const RenderOptions& options, int onDisplay,
 
     printf("grobulant-render --bench on ");
     printWhere(onDisplay);
-    printf("%-14s %6s %10s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames", "median ms",
-           "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms", "scenes");
+    printf("%-14s %6s %10s %7s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames",
+           "median ms", "passes", "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms",
+           "scenes");
     double startUpMs = 0.0;
+    double worstPasses = 0.0, worstMs = 0.0;
+    char worstWindow[32] = "";
     RenderProgress progress;
     renderProgressStart(&progress, "bench", 2 * total);
     for (int w = 0; w < benchWindowCount; w++) {
@@ -169,13 +172,21 @@ void renderBench(const RenderOptions& options, int onDisplay,
         for (std::vector<double>& stage : stages)
             std::sort(stage.begin(), stage.end());
         double median = rankOf(times, 0.5);
+        // The pass is timed beside each window: the machine's speed drifts over a run, and a
+        // frame's cost in passes holds only against a pass timed under the same load.
+        double passes = median / letterboxPassMs();
         char window[32];
         if (benchWindows[w].to < 0.0f)
             snprintf(window, sizeof window, "[%g, end)", from);
         else
             snprintf(window, sizeof window, "[%g, %g)", from, benchWindows[w].to);
-        printf("%-14s %6d %10.2f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
-               int(at.size()), median, rankOf(times, 0.95), 1000.0 / median,
+        if (passes > worstPasses) {
+            worstPasses = passes;
+            worstMs = median;
+            snprintf(worstWindow, sizeof worstWindow, "%s", window);
+        }
+        printf("%-14s %6d %10.2f %7.1f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
+               int(at.size()), median, passes, rankOf(times, 0.95), 1000.0 / median,
                rankOf(stages[STAGE_SCENES], 0.5), rankOf(stages[STAGE_OVERLAYS], 0.5),
                rankOf(stages[STAGE_POST], 0.5), rankOf(stages[STAGE_LATE], 0.5));
         const char* separator = " ";
@@ -200,4 +211,5 @@ void renderBench(const RenderOptions& options, int onDisplay,
     printf("start-up to the first scene frame: %.2f s (window, loading, soundtrack, first "
            "frame; without the fixed waits)\n",
            startUpMs / 1000.0);
+    printf("worst window: %s, %.1f passes (%.2f ms) a frame\n", worstWindow, worstPasses, worstMs);
 }

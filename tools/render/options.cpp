@@ -13,7 +13,8 @@
 #include <cstring>
 
 static const char* const usageLine =
-    "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] "
+    "usage: grobulant-render [--size 640x480|800x600|1024x768] [--fsaa] [--reference] "
+    "[--stopwatch] "
     "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
     "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
     "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
@@ -45,6 +46,10 @@ static const char* const helpText =
     "  --args A,B,...    the scene's arguments after its time\n"
     "  --post            the scene through the timeline's post stage at demo time T (capture,\n"
     "                    warp, glow, composite): a PNG of the whole window\n"
+    "  --reference       the glow's levels added one pass each, the plain path the production's\n"
+    "                    faster composite is measured against\n"
+    "  --stopwatch       the production's per-frame stopwatch lines on stderr too (without it\n"
+    "                    only the start-up's)\n"
     "Progress goes to stderr on runs longer than a few seconds. Errors exit 1, bad arguments 2.\n"
     "The scene functions and their arguments:";
 
@@ -205,6 +210,18 @@ static const char* takePost(RenderOptions* options, const char*)
     return nullptr;
 }
 
+static const char* takeReference(RenderOptions* options, const char*)
+{
+    options->reference = 1;
+    return nullptr;
+}
+
+static const char* takeStopwatch(RenderOptions* options, const char*)
+{
+    options->stopwatch = 1;
+    return nullptr;
+}
+
 static const struct {
     const char* name;
     int takesValue;
@@ -226,6 +243,8 @@ static const struct {
     {"--scene", 1, takeScene},
     {"--args", 1, takeArgs},
     {"--post", 0, takePost},
+    {"--reference", 0, takeReference},
+    {"--stopwatch", 0, takeStopwatch},
 };
 
 // value is what was given with the argument, empty for none.
