@@ -165,8 +165,9 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
         }
         zintCaptureRegion(to, width, height);
         if (square && i == 0) {
-            // The region times its own copy: mid-tones darken far more than highlights.
-            zintTextureBind(to, 0);
+            // The region times its own copy: mid-tones darken far more than highlights. The
+            // copy lies texel on pixel, where nearest sampling reads what linear would, for less.
+            zintTextureBind(to, TEX_NEAREST);
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ZERO, GL_SRC_COLOR);

@@ -158,11 +158,13 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             EXPECT_EQ(line.rfind(window, 0), 0u) << line;
             std::istringstream row(line.substr(strlen(window)));
             int frames = 0;
-            double median = 0, passes = 0, p95 = 0, fps = 0, stages[4] = {-1, -1, -1, -1};
-            row >> frames >> median >> passes >> p95 >> fps >> stages[0] >> stages[1] >>
-                stages[2] >> stages[3];
+            double median = 0, passes = 0, cpuPasses = 0, p95 = 0, fps = 0;
+            double stages[4] = {-1, -1, -1, -1};
+            row >> frames >> median >> passes >> cpuPasses >> p95 >> fps >> stages[0] >>
+                stages[1] >> stages[2] >> stages[3];
             // A frame draws several letterbox passes (the warp, the composite, the grain).
             EXPECT_GT(passes, 1.0) << line;
+            EXPECT_GT(cpuPasses, 1.0) << line;
             EXPECT_GE(frames, 1) << line;
             for (double stage : stages)
                 EXPECT_GE(stage, 0.0) << line;

@@ -18,6 +18,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,15 +44,32 @@ static double millisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
-// Milliseconds of one whole frame at demo time t.
-static double timeFrame(float t)
+// Processor milliseconds the whole process has used, the rasterizer's threads included. On
+// a machine others share, a stretch of work takes about as much of it whatever the load,
+// while its wall time grows with every other process that wants the cores.
+static double processorMilliseconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// What a stretch of work cost: wall and processor milliseconds.
+struct Cost {
+    double wall, processor;
+};
+
+// One whole frame at demo time t.
+static Cost timeFrame(float t)
 {
     auto start = std::chrono::steady_clock::now();
+    double processor = processorMilliseconds();
     renderDrawAt(t);
     renderFinishFrame();
     // Swapping a pbuffer (the offscreen driver) waits for nothing; the frame counts once drawn.
     glFinish();
-    return millisecondsSince(start);
+    return {millisecondsSince(start), processorMilliseconds() - processor};
 }
 
 // The frame at demo time t once more, each call finished before the next, its milliseconds
@@ -84,19 +102,22 @@ static double rankOf(const std::vector<double>& sorted, double share)
 
 // What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
 // and glow level a frame draws.
-static double letterboxPassMs()
+static Cost letterboxPass()
 {
-    std::vector<double> times;
+    std::vector<double> times, processor;
     for (int i = 0; i < 9; i++) {
         glFinish();
         auto start = std::chrono::steady_clock::now();
+        double used = processorMilliseconds();
         for (int j = 0; j < 10; j++)
             zintScreenQuad(captureTexture, 1.0f, RENDER_ADD);
         glFinish();
         times.push_back(millisecondsSince(start) / 10.0);
+        processor.push_back((processorMilliseconds() - used) / 10.0);
     }
     std::sort(times.begin(), times.end());
-    return rankOf(times, 0.5);
+    std::sort(processor.begin(), processor.end());
+    return {rankOf(times, 0.5), rankOf(processor, 0.5)};
 }
 
 // The demo times window w is measured at: about one per step, each in the middle of its
@@ -139,9 +160,9 @@ void renderBench(const RenderOptions& options, int onDisplay,
 
     printf("grobulant-render --bench on ");
     printWhere(onDisplay);
-    printf("%-14s %6s %10s %7s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames",
-           "median ms", "passes", "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms",
-           "scenes");
+    printf("%-14s %6s %10s %7s %9s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames",
+           "median ms", "passes", "cpu passes", "p95 ms", "fps", "scenes ms", "overlays ms",
+           "post ms", "late ms", "scenes");
     double startUpMs = 0.0;
     double worstPasses = 0.0, worstMs = 0.0;
     char worstWindow[32] = "";
@@ -153,10 +174,12 @@ void renderBench(const RenderOptions& options, int onDisplay,
         timeFrame(at[0]);
         if (w == 0)
             startUpMs = millisecondsSince(startUp);
-        std::vector<double> times, stages[STAGE_COUNT];
+        std::vector<double> times, processor, stages[STAGE_COUNT];
         bool called[CALL_FUNCTION_COUNT] = {};
         for (float t : at) {
-            times.push_back(timeFrame(t));
+            Cost cost = timeFrame(t);
+            times.push_back(cost.wall);
+            processor.push_back(cost.processor);
             renderProgressStep(&progress);
         }
         // Apart from the frame times: finishing every call stops the rasterizer overlapping
@@ -169,12 +192,14 @@ void renderBench(const RenderOptions& options, int onDisplay,
             renderProgressStep(&progress);
         }
         std::sort(times.begin(), times.end());
+        std::sort(processor.begin(), processor.end());
         for (std::vector<double>& stage : stages)
             std::sort(stage.begin(), stage.end());
         double median = rankOf(times, 0.5);
         // The pass is timed beside each window: the machine's speed drifts over a run, and a
         // frame's cost in passes holds only against a pass timed under the same load.
-        double passes = median / letterboxPassMs();
+        Cost pass = letterboxPass();
+        double passes = median / pass.wall;
         char window[32];
         if (benchWindows[w].to < 0.0f)
             snprintf(window, sizeof window, "[%g, end)", from);
@@ -185,8 +210,9 @@ void renderBench(const RenderOptions& options, int onDisplay,
             worstMs = median;
             snprintf(worstWindow, sizeof worstWindow, "%s", window);
         }
-        printf("%-14s %6d %10.2f %7.1f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
-               int(at.size()), median, passes, rankOf(times, 0.95), 1000.0 / median,
+        printf("%-14s %6d %10.2f %7.1f %9.1f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
+               int(at.size()), median, passes, rankOf(processor, 0.5) / pass.processor,
+               rankOf(times, 0.95), 1000.0 / median,
                rankOf(stages[STAGE_SCENES], 0.5), rankOf(stages[STAGE_OVERLAYS], 0.5),
                rankOf(stages[STAGE_POST], 0.5), rankOf(stages[STAGE_LATE], 0.5));
         const char* separator = " ";
@@ -202,7 +228,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
     renderProgressEnd(&progress);
     printf("The stage columns are medians of each stage alone, every call finished before the "
            "next: they add up to more than the frame.\n");
-    double pass = letterboxPassMs();
+    double pass = letterboxPass().wall;
     printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
            "of them\n",
            pass, 16.667 / pass);
