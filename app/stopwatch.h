@@ -15,7 +15,7 @@ extern long (*stopwatchClock)();
 extern int stopwatchFrameLines;
 
 StopwatchNode* zintStopwatchStart(const char* label);
-// Prints "%s in %.4fs" for the node and frees it; within a frame, holds the line instead.
+// Prints "%s in %.4fs" for the node and gives it back; within a frame, holds the line instead.
 void zintStopwatchStop(StopwatchNode* node);
 // From here to zintStopwatchFrameEnd the lines are held, then written with one call.
 void zintStopwatchFrameStart();

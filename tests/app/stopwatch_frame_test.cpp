@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 static long frameNow = 0;
 static long frameClock() { return frameNow; }
 
@@ -52,5 +56,35 @@ TEST(StopwatchFrame, HeldLinesComeOutTogetherOrNotAtAll)
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "precalc in 1.5000s\n");
     }
     stopwatchFrameLines = 1;
+    stopwatchClock = saved;
+}
+
+// Deeper nesting than the reused nodes cover still works, and every node comes back: a second
+// round gets the same nodes again.
+TEST(StopwatchFrame, DeepNestingPrintsEveryStretchAndReusesTheNodes)
+{
+    long (*saved)() = stopwatchClock;
+    stopwatchClock = frameClock;
+    frameNow = 0;
+    std::vector<StopwatchNode*> first;
+    for (int round = 0; round < 2; round++) {
+        std::vector<StopwatchNode*> nodes;
+        for (int i = 0; i < 40; i++) {
+            nodes.push_back(zintStopwatchStart("wtf"));
+            if (i > 0)
+                EXPECT_EQ(nodes[i]->next, nodes[i - 1]);
+        }
+        if (round == 0) {
+            first.assign(nodes.begin(), nodes.begin() + 8);
+        } else {
+            for (int i = 0; i < 8; i++)
+                EXPECT_EQ(nodes[i], first[i]) << i;
+        }
+        testing::internal::CaptureStderr();
+        for (int i = 39; i >= 0; i--)
+            zintStopwatchStop(nodes[i]);
+        const std::string out = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 40);
+    }
     stopwatchClock = saved;
 }
