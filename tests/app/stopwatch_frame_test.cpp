@@ -71,8 +71,9 @@ TEST(StopwatchFrame, DeepNestingPrintsEveryStretchAndReusesTheNodes)
         std::vector<StopwatchNode*> nodes;
         for (int i = 0; i < 40; i++) {
             nodes.push_back(zintStopwatchStart("wtf"));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(nodes[i]->next, nodes[i - 1]);
+            }
         }
         if (round == 0) {
             first.assign(nodes.begin(), nodes.begin() + 8);
