@@ -183,6 +183,10 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             << line;
         EXPECT_GT(pass, 0.0) << line;
         std::getline(lines, line);
+        double swap = -1;
+        EXPECT_EQ(std::sscanf(line.c_str(), "the buffer swap alone: %lf ms", &swap), 1) << line;
+        EXPECT_GE(swap, 0.0) << line;
+        std::getline(lines, line);
         double startUp = 0;
         EXPECT_EQ(std::sscanf(line.c_str(), "start-up to the first scene frame: %lf s", &startUp),
                   1)

@@ -120,6 +120,25 @@ static Cost letterboxPass()
     return {rankOf(times, 0.5), rankOf(processor, 0.5)};
 }
 
+// What the buffer swap alone costs: nothing drawn between swaps, the rasterizer idle before
+// each. On a display it is the copy of the back buffer to the window.
+static Cost swapOnly()
+{
+    std::vector<double> times, processor;
+    for (int i = 0; i < 21; i++) {
+        glFinish();
+        auto start = std::chrono::steady_clock::now();
+        double used = processorMilliseconds();
+        renderFinishFrame();
+        glFinish();
+        times.push_back(millisecondsSince(start));
+        processor.push_back(processorMilliseconds() - used);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(processor.begin(), processor.end());
+    return {rankOf(times, 0.5), rankOf(processor, 0.5)};
+}
+
 // The demo times window w is measured at: about one per step, each in the middle of its
 // share of the window, so none lies on a boundary the clock's millisecond could round across.
 static std::vector<float> timesOf(int w, float step, float end)
@@ -232,6 +251,9 @@ void renderBench(const RenderOptions& options, int onDisplay,
     printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
            "of them\n",
            pass, 16.667 / pass);
+    Cost swap = swapOnly();
+    printf("the buffer swap alone: %.2f ms (%.2f ms of processor time), %.1f passes\n", swap.wall,
+           swap.processor, swap.wall / pass);
     // The production adds its fixed waits (a second after opening the window, two of black)
     // and the setup dialog.
     printf("start-up to the first scene frame: %.2f s (window, loading, soundtrack, first "
