@@ -30,9 +30,10 @@ void zintViewportQuad(const float coordinates[4][2])
 }
 
 // Whether a layer of colour strength `strength` leaves the frame buffer as it was: its colour
-// is zero, the blending it gets adds, screens or blends in a zero, it writes no stencil (both
-// callers switch the depth test off, so no depth either), and no second texture unit adds to
-// it. The caller still sets every state the drawing would have: only the rasterizing goes.
+// is zero, the blending it gets adds, screens or blends in a zero, and it writes no stencil.
+// Both callers switch the depth test off (so no depth either) and bind through
+// zintTextureBind (so no second unit adds to the zero). They still set every state the
+// drawing would have: only the rasterizing goes.
 static bool layerAddsNothing(float strength, uint32_t flags)
 {
     if (!(strength <= 0.0f) || (flags & RENDER_STENCIL))
@@ -44,14 +45,7 @@ static bool layerAddsNothing(float strength, uint32_t flags)
     if (blend == 0 || blend == RENDER_MUL)
         return false;
     // A stencil test an earlier drawing left on could still replace stencil values.
-    if (glIsEnabled(GL_STENCIL_TEST))
-        return false;
-    if (!glActiveTextureARB)
-        return true;
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    const bool secondUnit = glIsEnabled(GL_TEXTURE_2D);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-    return !secondUnit;
+    return !glIsEnabled(GL_STENCIL_TEST);
 }
 
 // The common body of the image and placed layers: the modelview and texture matrices differ
