@@ -1,7 +1,8 @@
 // bench-glow: the ring and zoom glows with their composite at the three capture sizes, and the
 // cost of the whole chain against its first level alone (the blurring halves the area at every
-// level, so the whole chain should cost little more than the first). Figures only: there is no
-// second implementation to compare with.
+// level, so the whole chain should cost little more than the first); then the composite, which
+// sums the levels through the texture units, against its reference, one pass per level: time
+// and whether the window's pixels come out the same.
 #include "compose/glow.h"
 #include "direction/loading.h"
 #include "render/camera.h"
@@ -10,7 +11,21 @@
 #include "bench/compare.h"
 #include "bench/gl_window.h"
 
+#include <vector>
+
 static const float white[4] = {1, 1, 1, 1};
+
+// The whole window after one composite of chain, the reference's or the fast one.
+static std::vector<unsigned char> compositePixels(const BlurChain* chain, int reference)
+{
+    glowReference = reference;
+    zintGlowComposite(chain, 0);
+    glowReference = 0;
+    std::vector<unsigned char> pixels(size_t(settings.screenWidth) * settings.screenHeight * 4);
+    glReadPixels(0, 0, settings.screenWidth, settings.screenHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
 
 // Something to blur: the capture area cleared to grey with a bright square.
 static void paintCapture()
@@ -56,6 +71,20 @@ int main()
                     ring / ringFirst, formatSeconds(zoom, c, sizeof c),
                     formatSeconds(composite, d, sizeof d));
         std::fflush(stdout);
+
+        // A blurred chain with every level in use, as a frame leaves it.
+        paintCapture();
+        zintRingGlow(chain, 1, 1.0f, white);
+        const bool identical = compositePixels(chain, 0) == compositePixels(chain, 1);
+        const double reference = medianSeconds(15, [] {}, [&] {
+            glowReference = 1;
+            zintGlowComposite(chain, 0);
+            glFinish();
+            glowReference = 0;
+        });
+        char what[64];
+        std::snprintf(what, sizeof what, "glow composite at %dx%d", size.width, size.height);
+        printCompare(what, composite, reference, identical);
     }
     zintCloseWindow();
     return 0;

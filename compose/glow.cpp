@@ -165,8 +165,9 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
         }
         zintCaptureRegion(to, width, height);
         if (square && i == 0) {
-            // The region times its own copy: mid-tones darken far more than highlights.
-            zintTextureBind(to, 0);
+            // The region times its own copy: mid-tones darken far more than highlights. The
+            // copy lies texel on pixel, where nearest sampling reads what linear would, for less.
+            zintTextureBind(to, TEX_NEAREST);
             glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ZERO, GL_SRC_COLOR);
@@ -187,37 +188,100 @@ void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colou
     buildChain(chain, square, spread, colour, zoomTap);
 }
 
-// The composite takes the levels two at a time, the second added by the texture combiner:
-// half the full-letterbox passes, which is what the software rasterizer pays for. Both sums
-// saturate, so sat(dst + sat(a + b)) equals sat(sat(dst + a) + b) for eight-bit levels.
+int glowReference = 0;
+
+// The most levels one composite pass sums: every level of a chain from a 512 x 256 capture.
+static const int maxSumUnits = 8;
+
+// How many levels each composite pass sums through the texture units: one for the reference,
+// else as many as the driver has units for (one without multitexturing).
+static int compositeUnits()
+{
+    if (glowReference || !glActiveTextureARB)
+        return 1;
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
+    return units < maxSumUnits ? units : maxSumUnits;
+}
+
+// levels[0 .. count-1] on units 0 .. count-1: the first times the primary colour, each later
+// one added to the sum before it (saturating); units count .. units-1 off. Every unit's
+// texture matrix takes its level's scales. Leaves unit 0 active.
+static void bindSum(const Texture* levels, int count, int units)
+{
+    // Unit 0's binding switches unit 1 off: it goes first.
+    zintTextureBind(&levels[0], TEX_CLAMP);
+    for (int u = 1; u < units; u++) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + u);
+        if (u >= count) {
+            glDisable(GL_TEXTURE_2D);
+            continue;
+        }
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, levels[u].id);
+        zintTextureParams(levels[u].flags | TEX_CLAMP);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB_ARB, GL_ADD);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA_ARB, GL_ADD);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB_ARB, GL_PREVIOUS_ARB);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB_ARB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB_ARB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB_ARB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA_ARB, GL_PREVIOUS_ARB);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA_ARB, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_ALPHA_ARB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA_ARB, GL_SRC_ALPHA);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(levels[u].scaleU, levels[u].scaleV, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (units > 1)
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// Runs one texture-matrix stack operation on units 1 .. units-1, which zintPushState (the
+// active unit only) does not save. Leaves unit 0 active.
+static void laterUnitMatrices(int units, void (*operation)())
+{
+    for (int u = 1; u < units; u++) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + u);
+        glMatrixMode(GL_TEXTURE);
+        operation();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (units > 1)
+        glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// The reference adds one level per pass over the letterbox, each rounded into the frame
+// buffer. The fast path sums the levels in the texture combiner first, as many as there are
+// units (two before: pairs), and rounds once: one pass instead of eight at 640 x 480, which
+// is what the software rasterizer pays for. Both sums saturate; on llvmpipe the filtered
+// levels arrive in whole steps and the two paths agree pixel for pixel (bench-glow and the
+// schedule's frames compare them), while a driver that filters to fractions may round a step
+// apart.
 void zintGlowComposite(const BlurChain* chain, uint32_t flags)
 {
+    const int units = compositeUnits();
     zintPushState();
     zintResetState(black);
     zintOrthoCamera(flags);
-    // The state push keeps the first unit's texture matrix only.
-    zintPushSecondUnitMatrix();
+    laterUnitMatrices(units, glPushMatrix);
     const float z = nearPlane + 0.001f;
-    for (int i = 0; i < chain->count; i += 2) {
-        const bool pair = i + 1 < chain->count;
-        if (pair) {
-            zintTextureBindPair(&chain->levels[i], TEX_CLAMP, &chain->levels[i + 1], TEX_CLAMP,
-                                RENDER_ADD);
-            // Every level shares one scale, so the second unit reads the same place.
-            zintScaleSecondUnitMatrix(chain->levels[i].scaleU, chain->levels[i].scaleV);
-        } else {
-            zintTextureBind(&chain->levels[i], TEX_CLAMP);
-        }
+    for (int i = 0; i < chain->count; i += units) {
+        const int count = chain->count - i < units ? chain->count - i : units;
+        bindSum(&chain->levels[i], count, units);
         zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         glBegin(GL_POLYGON);
         for (int c = 0; c < 4; c++) {
-            glMultiTexCoord2fARB(GL_TEXTURE0_ARB, wholeTarget[c][0], wholeTarget[c][1]);
-            glMultiTexCoord2fARB(GL_TEXTURE1_ARB, wholeTarget[c][0], wholeTarget[c][1]);
+            for (int u = 0; u < count; u++)
+                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, wholeTarget[c][0], wholeTarget[c][1]);
             glVertex3f(quadCorners[c][0], quadCorners[c][1], z);
         }
         glEnd();
     }
-    zintPopSecondUnitMatrix();
+    laterUnitMatrices(units, glPopMatrix);
     zintPopState();
 }

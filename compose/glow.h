@@ -32,5 +32,9 @@ void zintCaptureRegion(const Texture* tex, int width, int height);
 void zintRingGlow(BlurChain* chain, int square, float radius, const float* colour);
 // The same with taps magnified about the centre by 1 + j * spread / 8 instead of a ring.
 void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colour);
+// Nonzero: zintGlowComposite adds the levels one pass each (the reference the tests and
+// grobulant-render --reference compare against); 0, the production's: summed through the
+// texture units first.
+extern int glowReference;
 // Clears the window and adds every level of chain over the viewport of flags.
 void zintGlowComposite(const BlurChain* chain, uint32_t flags);

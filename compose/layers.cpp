@@ -29,6 +29,25 @@ void zintViewportQuad(const float coordinates[4][2])
     glEnd();
 }
 
+// Whether a layer of colour strength `strength` leaves the frame buffer as it was: its colour
+// is zero, the blending it gets adds, screens or blends in a zero, and it writes no stencil.
+// Both callers switch the depth test off (so no depth either) and bind through
+// zintTextureBind (so no second unit adds to the zero). They still set every state the
+// drawing would have: only the rasterizing goes.
+static bool layerAddsNothing(float strength, uint32_t flags)
+{
+    if (!(strength <= 0.0f) || (flags & RENDER_STENCIL))
+        return false;
+    const uint32_t blendBits = RENDER_ADD | RENDER_INVMUL | RENDER_MUL | RENDER_ALPHA |
+                               RENDER_SCREEN;
+    // The first blend bit decides, in zintBlendMode's order; a multiply would blacken.
+    const uint32_t blend = flags & blendBits & (~(flags & blendBits) + 1);
+    if (blend == 0 || blend == RENDER_MUL)
+        return false;
+    // A stencil test an earlier drawing left on could still replace stencil values.
+    return !glIsEnabled(GL_STENCIL_TEST);
+}
+
 // The common body of the image and placed layers: the modelview and texture matrices differ
 // only by where the move (on screen) or the pan (in the texture) goes.
 static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, float panT,
@@ -55,7 +74,8 @@ static void drawLayer(const Texture* tex, float moveX, float moveY, float panS, 
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
     else
         glColor4f(alpha, alpha, alpha, alpha);
-    zintViewportQuad(flippedCoordinates);
+    if (!layerAddsNothing(alpha, flags))
+        zintViewportQuad(flippedCoordinates);
     zintPopState();
 }
 
@@ -89,7 +109,8 @@ void zintScreenQuad(const Texture* tex, float intensity, uint32_t flags)
     zintTextureBind(tex, flags);
     zintPlainDrawing();
     glColor4f(intensity, intensity, intensity, intensity);
-    zintViewportQuad(plainCoordinates);
+    if (!layerAddsNothing(intensity, flags))
+        zintViewportQuad(plainCoordinates);
     zintPopState();
 }
 

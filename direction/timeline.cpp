@@ -2,6 +2,7 @@
 // (direction/timeline_plan.h), which is then drawn. Nothing is kept between frames.
 #include "direction/timeline.h"
 
+#include "app/stopwatch.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
 #include "sound/music.h"
@@ -14,5 +15,7 @@ void demoTimeline()
     float t = zintMusicTime();
     zintMusicAnalyse();
     demoPlanFrame(t, &plan);
+    zintStopwatchFrameStart();
     demoExecutePlan(&plan);
+    zintStopwatchFrameEnd();
 }

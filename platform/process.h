@@ -1,5 +1,6 @@
 // Another program run beside this one and fed through its standard input, and a temporary
-// file for it to read: how grobulant-render hands its frames and sound to ffmpeg. POSIX
+// file for it to read: how grobulant-render hands its frames and sound to ffmpeg; and the
+// processor time this process has used, which its benchmark reports. POSIX
 // underneath on Linux (process_posix.cpp), the Win32 process calls on Windows
 // (process_win32.cpp).
 #pragma once
@@ -19,3 +20,6 @@ int platformWaitProcess(PlatformProcess* process);
 // A new, empty temporary file opened for binary writing, whose name ends in suffix; its name
 // goes to path. Null on failure, with the system's error code in *error.
 FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* error);
+// Processor milliseconds this whole process has used so far, every thread's user and system
+// time together.
+double platformProcessorMilliseconds();

@@ -2,6 +2,7 @@
 #include "platform/process.h"
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,4 +79,12 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
         return nullptr;
     }
     return fdopen(fd, "wb");
+}
+
+double platformProcessorMilliseconds()
+{
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }

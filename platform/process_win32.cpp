@@ -111,3 +111,15 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     *error = int(ERROR_FILE_EXISTS);
     return nullptr;
 }
+
+double platformProcessorMilliseconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0.0;
+    // Both counts are in units of 100 ns.
+    auto ticks = [](FILETIME time) {
+        return double((unsigned long long)time.dwHighDateTime << 32 | time.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) / 10000.0;
+}

@@ -97,7 +97,9 @@ void sceneLetterCubes(float t)
     const int n = (int)strlen(word);
     const float s = letterCubeScale(t);
 
-    zintPushState();
+    // Modelview pushes only: the binding stays for whatever the caller draws next, as the
+    // tube's colour and fog stay for the cubes.
+    glPushMatrix();
     // TEX_SPHEREMAP on both units, the second added (RENDER_ADD, 0x400).
     zintTextureBindPair(palloteksture[1], TEX_SPHEREMAP, ttest[0], TEX_SPHEREMAP, RENDER_ADD);
     glPushMatrix();
@@ -116,7 +118,7 @@ void sceneLetterCubes(float t)
                     drawCell(i, c, m, k, p);
     }
     glPopMatrix();
-    zintPopState();
+    glPopMatrix();
 }
 
 void sceneNameTunnel(float t, float w, int mode)
@@ -146,7 +148,9 @@ void sceneNameTunnel(float t, float w, int mode)
     zintFog(k, 0.1f, 30.0f);
 
     if (mode == 1) {
-        zintPushState();
+        // A modelview push only, as in sceneTunnel: the tube's colour (w, w, w, w) and its
+        // nearer fog stay for the letter cubes, which so dim with w.
+        glPushMatrix();
         glRotatef(90.0f * t, 0.0f, 0.0f, 1.0f);
         glScalef(3.0f, 3.0f, 8.0f);
         glTranslatef(0.0f, 0.0f, -2.0f);
@@ -162,7 +166,7 @@ void sceneNameTunnel(float t, float w, int mode)
         zintFog(k, 0.1f, 20.0f);
         // The inside of the tube is what the camera sees.
         zintMeshDraw(tubeMesh, RENDER_CULLFRONT);
-        zintPopState();
+        glPopMatrix();
     }
 
     sceneLetterCubes(t);

@@ -208,10 +208,3 @@ void zintPopSecondUnitMatrix()
 {
     secondUnitMatrix(glPopMatrix);
 }
-
-void zintScaleSecondUnitMatrix(float u, float v)
-{
-    glActiveTextureARB(GL_TEXTURE1_ARB);
-    scaleTextureMatrix(u, v, 1.0f);
-    glActiveTextureARB(GL_TEXTURE0_ARB);
-}

@@ -43,9 +43,6 @@ void zintTextureUploadMipmaps(int width, int height, uint8_t* pixels);
 // zintPushState (active unit only) does not save. Leaves unit 0 active.
 void zintPushSecondUnitMatrix();
 void zintPopSecondUnitMatrix();
-// Sets unit 1's texture matrix to a scale by u and v, which the pair binding leaves as found.
-// Leaves unit 0 active.
-void zintScaleSecondUnitMatrix(float u, float v);
 // tex on unit 0, modulated by the vertex colour; unit 1 off; texture matrix scaled by the
 // record's scales.
 void zintTextureBind(const Texture* tex, uint32_t extraFlags);

@@ -156,9 +156,13 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             EXPECT_EQ(line.rfind(window, 0), 0u) << line;
             std::istringstream row(line.substr(strlen(window)));
             int frames = 0;
-            double median = 0, p95 = 0, fps = 0, stages[4] = {-1, -1, -1, -1};
-            row >> frames >> median >> p95 >> fps >> stages[0] >> stages[1] >> stages[2] >>
-                stages[3];
+            double median = 0, passes = 0, cpuPasses = 0, p95 = 0, fps = 0;
+            double stages[4] = {-1, -1, -1, -1};
+            row >> frames >> median >> passes >> cpuPasses >> p95 >> fps >> stages[0] >>
+                stages[1] >> stages[2] >> stages[3];
+            // A frame draws several letterbox passes (the warp, the composite, the grain).
+            EXPECT_GT(passes, 1.0) << line;
+            EXPECT_GT(cpuPasses, 1.0) << line;
             EXPECT_GE(frames, 1) << line;
             for (double stage : stages)
                 EXPECT_GE(stage, 0.0) << line;
@@ -177,11 +181,20 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             << line;
         EXPECT_GT(pass, 0.0) << line;
         std::getline(lines, line);
+        double swap = -1;
+        EXPECT_EQ(std::sscanf(line.c_str(), "the buffer swap alone: %lf ms", &swap), 1) << line;
+        EXPECT_GE(swap, 0.0) << line;
+        std::getline(lines, line);
         double startUp = 0;
         EXPECT_EQ(std::sscanf(line.c_str(), "start-up to the first scene frame: %lf s", &startUp),
                   1)
             << line;
         EXPECT_GT(startUp, 0.0) << line;
+        std::getline(lines, line);
+        double worst = 0;
+        EXPECT_EQ(std::sscanf(line.c_str(), "worst window: [%*[^)]), %lf passes", &worst), 1)
+            << line;
+        EXPECT_GT(worst, 1.0) << line;
     }
 }
 
@@ -191,7 +204,7 @@ TEST_F(RenderTool, HelpListsEveryOption)
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--size", "--fsaa", "--frames", "--out", "--video", "--fps",
                                "--from", "--to", "--sheet", "--step", "--cols", "--bench", "--trace",
-                               "--scene", "--args", "--post", "sceneZoomRecord",
+                               "--scene", "--args", "--post", "--reference", "--stopwatch", "sceneZoomRecord",
                                "sceneNameTunnel"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }

@@ -182,3 +182,52 @@ TEST_F(NameTunnel, PicturesOfBothModes)
         EXPECT_GT(litPixels(background(s.t)).count, 500) << s.t;
     }
 }
+
+// The mean of red, green and blue over the capture-area pixels where mask is set.
+static double meanOver(const std::vector<bool>& mask)
+{
+    const std::vector<Pixel> pixels = readRegion(0, 0, settings.captureWidth, settings.captureHeight);
+    double sum = 0.0;
+    int count = 0;
+    for (size_t i = 0; i < pixels.size(); i++) {
+        if (!mask[i])
+            continue;
+        sum += (pixels[i].r + pixels[i].g + pixels[i].b) / 3.0;
+        count++;
+    }
+    return count ? sum / count : 0.0;
+}
+
+// The full mode's tube leaves its colour (w, w, w, w) and its nearer fog for the letter cubes,
+// so the cubes dim with w along with the tube; a state push around the tube would hand them
+// white instead and keep them at full brightness.
+TEST_F(NameTunnel, LetterCubesDimWithTheBrightnessInTheFullMode)
+{
+    // Mid-quarter of "ZANTO": the cubes at their largest. Where they stand, from the letters
+    // alone, the tube being behind them.
+    const float t = 0.125f;
+    sceneNameTunnel(t, 1.0f, 0);
+    const std::vector<Pixel> letters = readRegion(0, 0, settings.captureWidth, settings.captureHeight);
+    const Pixel plain = background(t);
+    std::vector<bool> mask(letters.size());
+    int cells = 0;
+    for (size_t i = 0; i < letters.size(); i++) {
+        mask[i] = std::abs(letters[i].r - plain.r) + std::abs(letters[i].g - plain.g) +
+                      std::abs(letters[i].b - plain.b) > 24;
+        cells += mask[i];
+    }
+    ASSERT_GT(cells, 1000);
+
+    const float levels[] = {1.0f, 0.5f, 0.25f};
+    double brightness[3];
+    for (int i = 0; i < 3; i++) {
+        sceneNameTunnel(t, levels[i], 1);
+        brightness[i] = meanOver(mask);
+    }
+    saveBackBuffer("name_tunnel_letters_quarter_brightness");
+    ASSERT_GT(brightness[0], 20.0);
+    // The second unit's sphere map adds undimmed, so a halving of w takes off less than half;
+    // in white, the cubes would stay within a few per cent.
+    EXPECT_LT(brightness[1], 0.85 * brightness[0]);
+    EXPECT_LT(brightness[2], 0.85 * brightness[1]);
+}

@@ -13,6 +13,7 @@
 #include "direction/assets.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
+#include "platform/process.h"
 #include "platform/window.h"
 #include "render/state.h"
 #include "sound/music.h"
@@ -43,15 +44,21 @@ static double millisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
-// Milliseconds of one whole frame at demo time t.
-static double timeFrame(float t)
+// What a stretch of work cost: wall and processor milliseconds.
+struct Cost {
+    double wall, processor;
+};
+
+// One whole frame at demo time t.
+static Cost timeFrame(float t)
 {
     auto start = std::chrono::steady_clock::now();
+    double processor = platformProcessorMilliseconds();
     renderDrawAt(t);
     renderFinishFrame();
     // Swapping a pbuffer (the offscreen driver) waits for nothing; the frame counts once drawn.
     glFinish();
-    return millisecondsSince(start);
+    return {millisecondsSince(start), platformProcessorMilliseconds() - processor};
 }
 
 // The frame at demo time t once more, each call finished before the next, its milliseconds
@@ -84,19 +91,41 @@ static double rankOf(const std::vector<double>& sorted, double share)
 
 // What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
 // and glow level a frame draws.
-static double letterboxPassMs()
+static Cost letterboxPass()
 {
-    std::vector<double> times;
+    std::vector<double> times, processor;
     for (int i = 0; i < 9; i++) {
         glFinish();
         auto start = std::chrono::steady_clock::now();
+        double used = platformProcessorMilliseconds();
         for (int j = 0; j < 10; j++)
             zintScreenQuad(captureTexture, 1.0f, RENDER_ADD);
         glFinish();
         times.push_back(millisecondsSince(start) / 10.0);
+        processor.push_back((platformProcessorMilliseconds() - used) / 10.0);
     }
     std::sort(times.begin(), times.end());
-    return rankOf(times, 0.5);
+    std::sort(processor.begin(), processor.end());
+    return {rankOf(times, 0.5), rankOf(processor, 0.5)};
+}
+
+// What the buffer swap alone costs: nothing drawn between swaps, the rasterizer idle before
+// each. On a display it is the copy of the back buffer to the window.
+static Cost swapOnly()
+{
+    std::vector<double> times, processor;
+    for (int i = 0; i < 21; i++) {
+        glFinish();
+        auto start = std::chrono::steady_clock::now();
+        double used = platformProcessorMilliseconds();
+        renderFinishFrame();
+        glFinish();
+        times.push_back(millisecondsSince(start));
+        processor.push_back(platformProcessorMilliseconds() - used);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(processor.begin(), processor.end());
+    return {rankOf(times, 0.5), rankOf(processor, 0.5)};
 }
 
 // The demo times window w is measured at: about one per step, each in the middle of its
@@ -139,9 +168,12 @@ void renderBench(const RenderOptions& options, int onDisplay,
 
     printf("grobulant-render --bench on ");
     printWhere(onDisplay);
-    printf("%-14s %6s %10s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames", "median ms",
-           "p95 ms", "fps", "scenes ms", "overlays ms", "post ms", "late ms", "scenes");
+    printf("%-14s %6s %10s %7s %9s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames",
+           "median ms", "passes", "cpu passes", "p95 ms", "fps", "scenes ms", "overlays ms",
+           "post ms", "late ms", "scenes");
     double startUpMs = 0.0;
+    double worstPasses = 0.0, worstMs = 0.0;
+    char worstWindow[32] = "";
     RenderProgress progress;
     renderProgressStart(&progress, "bench", 2 * total);
     for (int w = 0; w < benchWindowCount; w++) {
@@ -150,10 +182,12 @@ void renderBench(const RenderOptions& options, int onDisplay,
         timeFrame(at[0]);
         if (w == 0)
             startUpMs = millisecondsSince(startUp);
-        std::vector<double> times, stages[STAGE_COUNT];
+        std::vector<double> times, processor, stages[STAGE_COUNT];
         bool called[CALL_FUNCTION_COUNT] = {};
         for (float t : at) {
-            times.push_back(timeFrame(t));
+            Cost cost = timeFrame(t);
+            times.push_back(cost.wall);
+            processor.push_back(cost.processor);
             renderProgressStep(&progress);
         }
         // Apart from the frame times: finishing every call stops the rasterizer overlapping
@@ -166,16 +200,27 @@ void renderBench(const RenderOptions& options, int onDisplay,
             renderProgressStep(&progress);
         }
         std::sort(times.begin(), times.end());
+        std::sort(processor.begin(), processor.end());
         for (std::vector<double>& stage : stages)
             std::sort(stage.begin(), stage.end());
         double median = rankOf(times, 0.5);
+        // The pass is timed beside each window: the machine's speed drifts over a run, and a
+        // frame's cost in passes holds only against a pass timed under the same load.
+        Cost pass = letterboxPass();
+        double passes = median / pass.wall;
         char window[32];
         if (benchWindows[w].to < 0.0f)
             snprintf(window, sizeof window, "[%g, end)", from);
         else
             snprintf(window, sizeof window, "[%g, %g)", from, benchWindows[w].to);
-        printf("%-14s %6d %10.2f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
-               int(at.size()), median, rankOf(times, 0.95), 1000.0 / median,
+        if (passes > worstPasses) {
+            worstPasses = passes;
+            worstMs = median;
+            snprintf(worstWindow, sizeof worstWindow, "%s", window);
+        }
+        printf("%-14s %6d %10.2f %7.1f %9.1f %8.2f %8.1f %10.2f %11.2f %8.2f %8.2f ", window,
+               int(at.size()), median, passes, rankOf(processor, 0.5) / pass.processor,
+               rankOf(times, 0.95), 1000.0 / median,
                rankOf(stages[STAGE_SCENES], 0.5), rankOf(stages[STAGE_OVERLAYS], 0.5),
                rankOf(stages[STAGE_POST], 0.5), rankOf(stages[STAGE_LATE], 0.5));
         const char* separator = " ";
@@ -191,13 +236,17 @@ void renderBench(const RenderOptions& options, int onDisplay,
     renderProgressEnd(&progress);
     printf("The stage columns are medians of each stage alone, every call finished before the "
            "next: they add up to more than the frame.\n");
-    double pass = letterboxPassMs();
+    double pass = letterboxPass().wall;
     printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
            "of them\n",
            pass, 16.667 / pass);
+    Cost swap = swapOnly();
+    printf("the buffer swap alone: %.2f ms (%.2f ms of processor time), %.1f passes\n", swap.wall,
+           swap.processor, swap.wall / pass);
     // The production adds its fixed waits (a second after opening the window, two of black)
     // and the setup dialog.
     printf("start-up to the first scene frame: %.2f s (window, loading, soundtrack, first "
            "frame; without the fixed waits)\n",
            startUpMs / 1000.0);
+    printf("worst window: %s, %.1f passes (%.2f ms) a frame\n", worstWindow, worstPasses, worstMs);
 }

@@ -17,7 +17,9 @@
 #include "app/fatal.h"
 #include "app/lifecycle.h"
 #include "app/settings.h"
+#include "app/stopwatch.h"
 #include "app/window.h"
+#include "compose/glow.h"
 #include "direction/plan_trace.h"
 #include "direction/timeline_plan.h"
 #include "platform/window.h"
@@ -176,6 +178,9 @@ int main(int argc, char** argv)
     // Nobody watches the frames, so the swap interval the driver keeps is nobody's concern.
     swapIntervalWarns = 0;
     zintMusicSetOffline(1);
+    // The tool's progress line stays readable without the production's per-frame lines.
+    stopwatchFrameLines = options.stopwatch;
+    glowReference = options.reference;
     const auto startUp = std::chrono::steady_clock::now();
     demoStartUp();
 

@@ -20,6 +20,7 @@
 
 static const char* const usageLine =
     "usage: grobulant-render [--size 640x480|800x600|1024x768|1280x720|1920x1080] [--fsaa] "
+    "[--reference] [--stopwatch] "
     "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
     "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
     "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
@@ -53,6 +54,10 @@ static const char* const helpText =
     "  --args A,B,...    the scene's arguments after its time\n"
     "  --post            the scene through the timeline's post stage at demo time T (capture,\n"
     "                    warp, glow, composite): a PNG of the picture\n"
+    "  --reference       the glow's levels added one pass each, the plain path the production's\n"
+    "                    faster composite is measured against\n"
+    "  --stopwatch       the production's per-frame stopwatch lines on stderr too (without it\n"
+    "                    only the start-up's)\n"
     "Every option belongs to the ways of rendering that use it; any other is refused. Demo times\n"
     "lie from 0 to the soundtrack's end. Progress goes to stderr on runs longer than a few\n"
     "seconds. Errors exit 1, bad arguments 2.\n"
@@ -241,6 +246,18 @@ static const char* takePost(RenderOptions* options, const char*)
     return nullptr;
 }
 
+static const char* takeReference(RenderOptions* options, const char*)
+{
+    options->reference = 1;
+    return nullptr;
+}
+
+static const char* takeStopwatch(RenderOptions* options, const char*)
+{
+    options->stopwatch = 1;
+    return nullptr;
+}
+
 // Each option with the ways of rendering that use it (any other refuses it) and the way of
 // rendering it chooses, if it chooses one.
 static const int picturing = RENDER_MODE_FRAMES | RENDER_MODE_VIDEO | RENDER_MODE_SHEET |
@@ -268,6 +285,8 @@ static const struct {
     {"--scene", 1, takeScene, RENDER_MODE_SCENE, RENDER_MODE_SCENE},
     {"--args", 1, takeArgs, RENDER_MODE_SCENE, 0},
     {"--post", 0, takePost, RENDER_MODE_SCENE, 0},
+    {"--reference", 0, takeReference, picturing, 0},
+    {"--stopwatch", 0, takeStopwatch, picturing, 0},
 };
 constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);
 static_assert(optionCount <= 32, "the options given are kept as bits of one word");
