@@ -1,5 +1,6 @@
 // The part of the window layer that is the same on every desktop: the quit message, the box
-// hook and unattended mode, and the process clock.
+// hook and unattended mode, what a window procedure leaves to the system, and the process
+// clock.
 #include "platform/backend.h"
 
 #include "platform/messages.h"
@@ -40,6 +41,15 @@ void platformMessageBox(const char* text, const char* caption, unsigned icon)
     if (platformUnattended)
         return;
     platformShowBox(text, caption, icon);
+}
+
+// What a window procedure leaves to the system: a close request closes the window.
+long platformDefWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam,
+                           intptr_t lParam)
+{
+    if (message == WM_CLOSE)
+        platformDestroyWindow(window);
+    return 0;
 }
 
 long platformClock()

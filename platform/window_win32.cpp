@@ -385,14 +385,6 @@ long platformDispatchMessage(const PlatformMessage* message)
     return window->proc(window, message->message, message->wParam, message->lParam);
 }
 
-long platformDefWindowProc(PlatformWindow* window, unsigned message, uintptr_t wParam,
-                           intptr_t lParam)
-{
-    if (message == WM_CLOSE)
-        platformDestroyWindow(window);
-    return 0;
-}
-
 // ---- boxes, time ---------------------------------------------------------------------------
 
 void platformShowBox(const char* text, const char* caption, unsigned icon)
