@@ -126,14 +126,14 @@ static int writeQuads(const SpriteCall* call, const SortRecord* list, int n, Spr
     return quads;
 }
 
-// Sends the quads written for one batch with one indexed draw, under the call's preset.
-static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int quads)
+// The call's preset and binding, set once for all its batches: every batch draws under the
+// same state, and setting it again per batch made the rasterizer check it again each time.
+static void beginSprites(const SpriteCall* call)
 {
-    const bool blur = (call->flags & SPRITE_BLUR) != 0;
     zintPushState();
     zintRenderMode(call->renderFlags | RENDER_NOCULL);
     glDisable(GL_LIGHTING);
-    if (blur) {
+    if (call->flags & SPRITE_BLUR) {
         // The tinted binding resets unit 1's texture matrix, which zintPushState (active unit
         // only) does not save.
         zintPushSecondUnitMatrix();
@@ -141,7 +141,21 @@ static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int qu
     } else {
         zintTextureBind(call->texture, call->renderFlags);
     }
+}
 
+// Gives back what beginSprites changed.
+static void endSprites(const SpriteCall* call)
+{
+    if (call->flags & SPRITE_BLUR)
+        zintPopSecondUnitMatrix();
+    zintPopState();
+}
+
+// Sends the quads written for one batch with one indexed draw, under the state beginSprites
+// set.
+static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int quads)
+{
+    const bool blur = (call->flags & SPRITE_BLUR) != 0;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, arrays->vertices);
@@ -159,11 +173,6 @@ static void drawQuads(const SpriteCall* call, const SpriteArrays* arrays, int qu
     glDrawElements(GL_QUADS, quads * 4, GL_UNSIGNED_INT, spriteIndices);
     zintStopwatchStop(watch);
     glPopClientAttrib();
-
-    if (blur) {
-        zintPopSecondUnitMatrix();
-    }
-    zintPopState();
 }
 
 static void drawBatch(const SpriteCall* call, const SortRecord* list, int n,
@@ -199,9 +208,11 @@ void zintSprites(const Vec3* positions, const float* sizes, const float* colours
     arrays.colours = (float*)tempmalloc(sizeof(float) * 16 * batch);
     arrays.texCoords0 = (float*)tempmalloc(sizeof(float) * 8 * batch);
     arrays.texCoords1 = (float*)tempmalloc(sizeof(float) * 8 * batch);
+    beginSprites(&call);
     for (int first = 0; first < kept; first += spriteBatchLimit) {
         const int n = kept - first < spriteBatchLimit ? kept - first : spriteBatchLimit;
         drawBatch(&call, sortScratch + first, n, &arrays);
     }
+    endSprites(&call);
     tmpfree(arrays.vertices);
 }
