@@ -124,8 +124,8 @@ static bool startRecording(const char* monitor)
         }
         pa_threaded_mainloop_wait(loop);
     }
-    pa_sample_spec spec = {PA_SAMPLE_FLOAT32NE, (uint32_t)rate, 1};
-    recordStream = pa_stream_new(context, "monitor", &spec, nullptr);
+    pa_sample_spec format = {PA_SAMPLE_FLOAT32NE, (uint32_t)rate, 1};
+    recordStream = pa_stream_new(context, "monitor", &format, nullptr);
     pa_stream_set_read_callback(recordStream, onRead, nullptr);
     pa_buffer_attr attr = {};
     attr.maxlength = (uint32_t)-1;

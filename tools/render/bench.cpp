@@ -89,43 +89,41 @@ static double rankOf(const std::vector<double>& sorted, double share)
     return sorted[std::min(sorted.size(), std::max<size_t>(rank, 1)) - 1];
 }
 
-// What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
-// and glow level a frame draws.
-static Cost letterboxPass()
+// The median cost of `work` over `runs` runs, each started with the rasterizer idle and
+// finished before its clock stops; a run doing `repeats` of something counts per repeat.
+template <typename Work>
+static Cost medianCost(int runs, int repeats, Work work)
 {
     std::vector<double> times, processor;
-    for (int i = 0; i < 9; i++) {
+    for (int i = 0; i < runs; i++) {
         glFinish();
         auto start = std::chrono::steady_clock::now();
         double used = platformProcessorMilliseconds();
-        for (int j = 0; j < 10; j++)
-            zintScreenQuad(captureTexture, 1.0f, RENDER_ADD);
+        work();
         glFinish();
-        times.push_back(millisecondsSince(start) / 10.0);
-        processor.push_back((platformProcessorMilliseconds() - used) / 10.0);
+        times.push_back(millisecondsSince(start) / repeats);
+        processor.push_back((platformProcessorMilliseconds() - used) / repeats);
     }
     std::sort(times.begin(), times.end());
     std::sort(processor.begin(), processor.end());
     return {rankOf(times, 0.5), rankOf(processor, 0.5)};
 }
 
+// What one pass over the letterbox costs the rasterizer: the floor under every layer, capture
+// and glow level a frame draws.
+static Cost letterboxPass()
+{
+    return medianCost(9, 10, [] {
+        for (int j = 0; j < 10; j++)
+            zintScreenQuad(captureTexture, 1.0f, RENDER_ADD);
+    });
+}
+
 // What the buffer swap alone costs: nothing drawn between swaps, the rasterizer idle before
 // each. On a display it is the copy of the back buffer to the window.
 static Cost swapOnly()
 {
-    std::vector<double> times, processor;
-    for (int i = 0; i < 21; i++) {
-        glFinish();
-        auto start = std::chrono::steady_clock::now();
-        double used = platformProcessorMilliseconds();
-        renderFinishFrame();
-        glFinish();
-        times.push_back(millisecondsSince(start));
-        processor.push_back(platformProcessorMilliseconds() - used);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(processor.begin(), processor.end());
-    return {rankOf(times, 0.5), rankOf(processor, 0.5)};
+    return medianCost(21, 1, renderFinishFrame);
 }
 
 // The demo times window w is measured at: about one per step, each in the middle of its
