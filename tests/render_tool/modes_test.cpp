@@ -143,6 +143,9 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
     for (bool withDisplay : {false, true}) {
         ToolRun run = runTool(work, "--bench --step 4", withDisplay);
         ASSERT_EQ(run.status, 0) << run.err;
+        // The growth cloud's per-frame stopwatch lines stay out without --stopwatch, in the
+        // stages timed alone too.
+        EXPECT_EQ(run.err.find("glDrawElements in"), std::string::npos) << run.err;
         std::istringstream lines(run.out);
         std::string line;
         std::getline(lines, line);
@@ -160,6 +163,23 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             double stages[4] = {-1, -1, -1, -1};
             row >> frames >> median >> passes >> cpuPasses >> p95 >> fps >> stages[0] >>
                 stages[1] >> stages[2] >> stages[3];
+            // The fragments the stages drew, in letterbox areas: "total = s+o+p+l".
+            std::string total, equals, parts;
+            row >> total >> equals >> parts;
+            double fragments = 0, stageFragments[4] = {-1, -1, -1, -1};
+            EXPECT_EQ(std::sscanf((total + " " + parts).c_str(), "%lf %lf+%lf+%lf+%lf",
+                                  &fragments, &stageFragments[0], &stageFragments[1],
+                                  &stageFragments[2], &stageFragments[3]),
+                      5)
+                << line;
+            EXPECT_EQ(equals, "=") << line;
+            // The composite alone covers the letterbox once.
+            EXPECT_GE(stageFragments[2], 1.0) << line;
+            EXPECT_NEAR(fragments,
+                        stageFragments[0] + stageFragments[1] + stageFragments[2] +
+                            stageFragments[3],
+                        0.25)
+                << line;
             // A frame draws several letterbox passes (the warp, the composite, the grain).
             EXPECT_GT(passes, 1.0) << line;
             EXPECT_GT(cpuPasses, 1.0) << line;

@@ -8,17 +8,18 @@
 #include "progress.h"
 #include "soundtrack.h"
 
+#include "app/extensions.h"
 #include "app/settings.h"
+#include "app/stopwatch.h"
 #include "compose/layers.h"
 #include "direction/assets.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
 #include "platform/process.h"
 #include "platform/window.h"
+#include "render/camera.h"
 #include "render/state.h"
 #include "sound/music.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,25 +62,73 @@ static Cost timeFrame(float t)
     return {millisecondsSince(start), platformProcessorMilliseconds() - processor};
 }
 
+// Counts the fragments the calls of a stage draw, through an occlusion query; without one
+// the driver lacks (GL_ARB_occlusion_query), nothing is counted.
+struct FragmentCounter {
+    PFNGLGENQUERIESARBPROC gen = nullptr;
+    PFNGLBEGINQUERYARBPROC begin = nullptr;
+    PFNGLENDQUERYARBPROC end = nullptr;
+    PFNGLGETQUERYOBJECTUIVARBPROC result = nullptr;
+    GLuint query = 0;
+};
+
+static FragmentCounter fragmentCounter()
+{
+    FragmentCounter counter;
+    if (!zintHasExtension("GL_ARB_occlusion_query"))
+        return counter;
+    counter.gen = (PFNGLGENQUERIESARBPROC)zintGetProc("glGenQueriesARB");
+    counter.begin = (PFNGLBEGINQUERYARBPROC)zintGetProc("glBeginQueryARB");
+    counter.end = (PFNGLENDQUERYARBPROC)zintGetProc("glEndQueryARB");
+    counter.result = (PFNGLGETQUERYOBJECTUIVARBPROC)zintGetProc("glGetQueryObjectuivARB");
+    if (counter.gen && counter.begin && counter.end && counter.result)
+        counter.gen(1, &counter.query);
+    else
+        counter = FragmentCounter{};
+    return counter;
+}
+
+// One stage's drawing alone: its milliseconds, and its fragments in letterbox areas.
+struct StageCost {
+    double ms[STAGE_COUNT];
+    double fragments[STAGE_COUNT];
+};
+
 // The frame at demo time t once more, each call finished before the next, its milliseconds
-// added to its stage; the scene functions it called are marked in `called`.
-static void timeStages(float t, double stageMs[STAGE_COUNT], bool called[CALL_FUNCTION_COUNT])
+// and fragments added to its stage; the scene functions it called are marked in `called`.
+// Counting costs the rasterizer a little per fragment, here only, never in the frame times.
+static StageCost timeStages(float t, const FragmentCounter& counter, double letterboxPixels,
+                            bool called[CALL_FUNCTION_COUNT])
 {
     static FramePlan plan;
+    StageCost cost = {};
     zintMusicSeek(t);
     zintMusicAnalyse();
     demoPlanFrame(zintMusicTime(), &plan);
+    // The production's per-frame stopwatch lines, held as a frame holds them: written only
+    // with --stopwatch.
+    zintStopwatchFrameStart();
     for (int i = 0; i < plan.callCount; i++) {
         const PlanCall& call = plan.calls[i];
         glFinish();
+        if (counter.query)
+            counter.begin(GL_SAMPLES_PASSED_ARB, counter.query);
         auto start = std::chrono::steady_clock::now();
         demoExecuteCall(call);
         glFinish();
-        stageMs[call.stage] += millisecondsSince(start);
+        cost.ms[call.stage] += millisecondsSince(start);
+        if (counter.query) {
+            counter.end(GL_SAMPLES_PASSED_ARB);
+            GLuint samples = 0;
+            counter.result(counter.query, GL_QUERY_RESULT_ARB, &samples);
+            cost.fragments[call.stage] += samples / letterboxPixels;
+        }
         if (call.stage == STAGE_SCENES)
             called[call.function] = true;
     }
+    zintStopwatchFrameEnd();
     renderFinishFrame();
+    return cost;
 }
 
 // The value at `share` of the sorted times, by nearest rank.
@@ -166,9 +215,12 @@ void renderBench(const RenderOptions& options, int onDisplay,
 
     printf("grobulant-render --bench on ");
     printWhere(onDisplay);
-    printf("%-14s %6s %10s %7s %9s %8s %8s %10s %11s %8s %8s  %s\n", "window", "frames",
+    printf("%-14s %6s %10s %7s %9s %8s %8s %10s %11s %8s %8s %23s  %s\n", "window", "frames",
            "median ms", "passes", "cpu passes", "p95 ms", "fps", "scenes ms", "overlays ms",
-           "post ms", "late ms", "scenes");
+           "post ms", "late ms", "fragments s+o+p+l", "scenes");
+    const FragmentCounter counter = fragmentCounter();
+    const Viewport letterbox = zintViewportFor(0);
+    const double letterboxPixels = double(letterbox.width) * letterbox.height;
     double startUpMs = 0.0;
     double worstPasses = 0.0, worstMs = 0.0;
     char worstWindow[32] = "";
@@ -180,7 +232,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
         timeFrame(at[0]);
         if (w == 0)
             startUpMs = millisecondsSince(startUp);
-        std::vector<double> times, processor, stages[STAGE_COUNT];
+        std::vector<double> times, processor, stages[STAGE_COUNT], fragments[STAGE_COUNT + 1];
         bool called[CALL_FUNCTION_COUNT] = {};
         for (float t : at) {
             Cost cost = timeFrame(t);
@@ -191,16 +243,22 @@ void renderBench(const RenderOptions& options, int onDisplay,
         // Apart from the frame times: finishing every call stops the rasterizer overlapping
         // one call with the next, so these add up to more than the frame.
         for (float t : at) {
-            double stageMs[STAGE_COUNT] = {};
-            timeStages(t, stageMs, called);
-            for (int s = 0; s < STAGE_COUNT; s++)
-                stages[s].push_back(stageMs[s]);
+            const StageCost cost = timeStages(t, counter, letterboxPixels, called);
+            double frame = 0.0;
+            for (int s = 0; s < STAGE_COUNT; s++) {
+                stages[s].push_back(cost.ms[s]);
+                fragments[s].push_back(cost.fragments[s]);
+                frame += cost.fragments[s];
+            }
+            fragments[STAGE_COUNT].push_back(frame);
             renderProgressStep(&progress);
         }
         std::sort(times.begin(), times.end());
         std::sort(processor.begin(), processor.end());
         for (std::vector<double>& stage : stages)
             std::sort(stage.begin(), stage.end());
+        for (std::vector<double>& count : fragments)
+            std::sort(count.begin(), count.end());
         double median = rankOf(times, 0.5);
         // The pass is timed beside each window: the machine's speed drifts over a run, and a
         // frame's cost in passes holds only against a pass timed under the same load.
@@ -221,6 +279,13 @@ void renderBench(const RenderOptions& options, int onDisplay,
                rankOf(times, 0.95), 1000.0 / median,
                rankOf(stages[STAGE_SCENES], 0.5), rankOf(stages[STAGE_OVERLAYS], 0.5),
                rankOf(stages[STAGE_POST], 0.5), rankOf(stages[STAGE_LATE], 0.5));
+        char counted[64] = "-";
+        if (counter.query)
+            snprintf(counted, sizeof counted, "%.1f = %.1f+%.1f+%.1f+%.1f",
+                     rankOf(fragments[STAGE_COUNT], 0.5), rankOf(fragments[STAGE_SCENES], 0.5),
+                     rankOf(fragments[STAGE_OVERLAYS], 0.5), rankOf(fragments[STAGE_POST], 0.5),
+                     rankOf(fragments[STAGE_LATE], 0.5));
+        printf("%23s ", counted);
         const char* separator = " ";
         for (int f = 0; f < CALL_FUNCTION_COUNT; f++) {
             if (called[f]) {
