@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -194,12 +195,42 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
         }
         std::getline(lines, line);
         EXPECT_EQ(line.rfind("The stage columns", 0), 0u) << line;
-        std::getline(lines, line);
+        // Each call alone: name, calls, median ms, passes, p95 ms, fragments; the most time in
+        // all first.
+        // The pass line comes after the calls, which are counted in passes of it.
+        const size_t passAt = run.out.find("one textured pass over the letterbox: ");
+        ASSERT_NE(passAt, std::string::npos) << run.out;
         double pass = 0;
-        EXPECT_EQ(std::sscanf(line.c_str(), "one textured pass over the letterbox: %lf ms", &pass),
-                  1)
-            << line;
-        EXPECT_GT(pass, 0.0) << line;
+        EXPECT_EQ(std::sscanf(run.out.c_str() + passAt,
+                              "one textured pass over the letterbox: %lf ms", &pass),
+                  1);
+        EXPECT_GT(pass, 0.0);
+        std::getline(lines, line);
+        EXPECT_EQ(line.rfind("each call alone", 0), 0u) << line;
+        std::getline(lines, line);
+        EXPECT_EQ(line.rfind("  call ", 0), 0u) << line;
+        std::map<std::string, std::pair<int, double>> calls;  // calls and fragments
+        while (std::getline(lines, line) && line.rfind("  ", 0) == 0) {
+            std::istringstream row(line);
+            std::string name;
+            int count = 0;
+            double median = -1, passes = -1, p95 = -1, fragments = -1;
+            row >> name >> count >> median >> passes >> p95 >> fragments;
+            EXPECT_GE(count, 1) << line;
+            EXPECT_GE(p95, median) << line;
+            // Passes are printed to a tenth, the pass to a hundredth of a millisecond.
+            EXPECT_NEAR(median / pass, passes, 0.06 + 0.01 * passes) << line;
+            calls[name] = {count, fragments};
+        }
+        EXPECT_EQ(line.rfind("one textured pass over the letterbox: ", 0), 0u) << line;
+        // One composite and one grain per frame; the composite fills the letterbox exactly
+        // once, the grain at most once (its alpha test drops what it would not change).
+        ASSERT_TRUE(calls.count("zintGlowComposite")) << run.out;
+        ASSERT_TRUE(calls.count("grainOverlay")) << run.out;
+        EXPECT_EQ(calls["zintGlowComposite"].first, calls["grainOverlay"].first);
+        EXPECT_NEAR(calls["zintGlowComposite"].second, 1.0, 0.01);
+        EXPECT_GT(calls["grainOverlay"].second, 0.5);
+        EXPECT_LE(calls["grainOverlay"].second, 1.0);
         std::getline(lines, line);
         double swap = -1;
         EXPECT_EQ(std::sscanf(line.c_str(), "the buffer swap alone: %lf ms", &swap), 1) << line;

@@ -94,11 +94,17 @@ struct StageCost {
     double fragments[STAGE_COUNT];
 };
 
+// Every call's milliseconds and fragments, by the function it calls, over the whole run.
+struct CallCosts {
+    std::vector<double> ms[CALL_FUNCTION_COUNT], fragments[CALL_FUNCTION_COUNT];
+};
+
 // The frame at demo time t once more, each call finished before the next, its milliseconds
-// and fragments added to its stage; the scene functions it called are marked in `called`.
-// Counting costs the rasterizer a little per fragment, here only, never in the frame times.
+// and fragments added to its stage and recorded in `calls`; the scene functions it called are
+// marked in `called`. Counting costs the rasterizer a little per fragment, here only, never
+// in the frame times.
 static StageCost timeStages(float t, const FragmentCounter& counter, double letterboxPixels,
-                            bool called[CALL_FUNCTION_COUNT])
+                            bool called[CALL_FUNCTION_COUNT], CallCosts* calls)
 {
     static FramePlan plan;
     StageCost cost = {};
@@ -116,13 +122,18 @@ static StageCost timeStages(float t, const FragmentCounter& counter, double lett
         auto start = std::chrono::steady_clock::now();
         demoExecuteCall(call);
         glFinish();
-        cost.ms[call.stage] += millisecondsSince(start);
+        const double ms = millisecondsSince(start);
+        double fragments = 0.0;
         if (counter.query) {
             counter.end(GL_SAMPLES_PASSED_ARB);
             GLuint samples = 0;
             counter.result(counter.query, GL_QUERY_RESULT_ARB, &samples);
-            cost.fragments[call.stage] += samples / letterboxPixels;
+            fragments = samples / letterboxPixels;
         }
+        cost.ms[call.stage] += ms;
+        cost.fragments[call.stage] += fragments;
+        calls->ms[call.function].push_back(ms);
+        calls->fragments[call.function].push_back(fragments);
         if (call.stage == STAGE_SCENES)
             called[call.function] = true;
     }
@@ -188,6 +199,43 @@ static std::vector<float> timesOf(int w, float step, float end)
     return times;
 }
 
+// The calls of the whole run, the one with the most time in all first: how often each was
+// made, its median and 95th-percentile milliseconds alone, the median in letterbox passes of
+// `pass` ms, and its median fragments in letterbox areas.
+static void printCalls(CallCosts* calls, double pass, bool counted)
+{
+    struct Row {
+        int function;
+        double total;
+    };
+    std::vector<Row> rows;
+    for (int f = 0; f < CALL_FUNCTION_COUNT; f++) {
+        std::vector<double>& ms = calls->ms[f];
+        if (ms.empty())
+            continue;
+        double total = 0.0;
+        for (double m : ms)
+            total += m;
+        rows.push_back({f, total});
+        std::sort(ms.begin(), ms.end());
+        std::sort(calls->fragments[f].begin(), calls->fragments[f].end());
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const Row& a, const Row& b) { return a.total > b.total; });
+    printf("each call alone, the most time in all first:\n");
+    printf("  %-20s %6s %10s %7s %8s %10s\n", "call", "calls", "median ms", "passes", "p95 ms",
+           "fragments");
+    for (const Row& row : rows) {
+        const std::vector<double>& ms = calls->ms[row.function];
+        char fragments[16] = "-";
+        if (counted)
+            snprintf(fragments, sizeof fragments, "%.2f", rankOf(calls->fragments[row.function], 0.5));
+        printf("  %-20s %6d %10.2f %7.1f %8.2f %10s\n", planFunctionNames[row.function],
+               int(ms.size()), rankOf(ms, 0.5), rankOf(ms, 0.5) / pass, rankOf(ms, 0.95),
+               fragments);
+    }
+}
+
 static void printWhere(int onDisplay)
 {
     const char* driver = platformVideoDriver();
@@ -224,6 +272,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
     double startUpMs = 0.0;
     double worstPasses = 0.0, worstMs = 0.0;
     char worstWindow[32] = "";
+    CallCosts calls;
     RenderProgress progress;
     renderProgressStart(&progress, "bench", 2 * total);
     for (int w = 0; w < benchWindowCount; w++) {
@@ -243,7 +292,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
         // Apart from the frame times: finishing every call stops the rasterizer overlapping
         // one call with the next, so these add up to more than the frame.
         for (float t : at) {
-            const StageCost cost = timeStages(t, counter, letterboxPixels, called);
+            const StageCost cost = timeStages(t, counter, letterboxPixels, called, &calls);
             double frame = 0.0;
             for (int s = 0; s < STAGE_COUNT; s++) {
                 stages[s].push_back(cost.ms[s]);
@@ -300,6 +349,7 @@ void renderBench(const RenderOptions& options, int onDisplay,
     printf("The stage columns are medians of each stage alone, every call finished before the "
            "next: they add up to more than the frame.\n");
     double pass = letterboxPass().wall;
+    printCalls(&calls, pass, counter.query != 0);
     printf("one textured pass over the letterbox: %.2f ms; a 60 fps frame (16.7 ms) holds %.1f "
            "of them\n",
            pass, 16.667 / pass);
