@@ -69,11 +69,13 @@ TEST_F(RenderTool, SceneTimeArgumentsAndPostStageShowInThePictures)
 
 // The growth cloud's sprites follow the music's level: drawn alone at a loud moment of its
 // stretch, it must show them over its flat background, which it would not with the
-// soundtrack left silent.
+// soundtrack left silent. Without --stopwatch its sprites' per-frame stopwatch lines stay
+// out of stderr, as in a whole frame.
 TEST_F(RenderTool, SceneAloneHearsTheSoundtrackAtItsTime)
 {
     ToolRun run = runTool(work, "--scene sceneGrowthCloud --args 1 --frames 12.3 --out cloud", false);
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("glDrawElements in "), std::string::npos) << run.err;
     Picture picture = readPng(work + "/cloud/sceneGrowthCloud-t12.300.png");
     ASSERT_EQ(picture.width, 512);
     size_t differing = 0;

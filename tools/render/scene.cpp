@@ -7,6 +7,7 @@
 #include "progress.h"
 #include "snapshot.h"
 
+#include "app/stopwatch.h"
 #include "direction/execute.h"
 #include "direction/timeline_plan.h"
 #include "render/state.h"
@@ -159,7 +160,11 @@ void renderScene(const RenderOptions& options)
         // follows the music (the growth cloud's level) hears that moment, not silence.
         zintMusicSeek(t);
         zintMusicAnalyse();
+        // The scene's stopwatch lines are held as a frame holds them: written only with
+        // --stopwatch.
+        zintStopwatchFrameStart();
         demoExecutePlan(&plan);
+        zintStopwatchFrameEnd();
         char path[4096];
         renderPicturePath(path, sizeof path, options, t);
         // The capture area sits in the lower-left corner, where the read-back starts.
