@@ -195,8 +195,6 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
         }
         std::getline(lines, line);
         EXPECT_EQ(line.rfind("The stage columns", 0), 0u) << line;
-        // Each call alone: name, calls, median ms, passes, p95 ms, fragments; the most time in
-        // all first.
         // The pass line comes after the calls, which are counted in passes of it.
         const size_t passAt = run.out.find("one textured pass over the letterbox: ");
         ASSERT_NE(passAt, std::string::npos) << run.out;
@@ -205,6 +203,8 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
                               "one textured pass over the letterbox: %lf ms", &pass),
                   1);
         EXPECT_GT(pass, 0.0);
+        // Each call alone: name, calls, median ms, passes, p95 ms, fragments; the most time in
+        // all first.
         std::getline(lines, line);
         EXPECT_EQ(line.rfind("each call alone", 0), 0u) << line;
         std::getline(lines, line);
