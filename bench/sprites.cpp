@@ -3,7 +3,10 @@
 // on SDL's offscreen driver. Reported: the call alone (depth keys, sort, quads, draws handed
 // to the driver), the call followed by glFinish (llvmpipe's rasterizing included), the depth
 // keys and sort alone, and the call's own stopwatch stretches ("zintRadixsort", "wtf": the
-// quads, "glDrawElements") read back from its lines, timed by a microsecond clock.
+// quads, "glDrawElements") read back from its lines, timed by a microsecond clock. Then the
+// same cloud at the growth cloud's sprite size, a fraction of a pixel each, and at this size,
+// each drawn to the end with the quads that reach no pixel centre left out (ours) and with
+// every quad sent (the reference), the pictures compared byte for byte.
 // Usage: bench-sprites [repetitions]   (default 41; the median counts)
 #include "app/extensions.h"
 #include "app/fatal.h"
@@ -20,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +151,41 @@ int main(int argc, char** argv)
     const double order = medianSeconds(repeats, [] {}, [&] {
         zintSpriteOrder(positions.data(), spriteCount, &eyePosition, &target, flags);
     });
+    // Ours and the reference at one sprite size, each finished, in turns (the driver's speed
+    // drifts between long runs of one kind); false if their letterboxes differ.
+    auto leftOut = [&](float size, double* ours, double* reference) {
+        std::vector<double> times[2];
+        std::vector<unsigned char> pictures[2];
+        for (int r = 0; r <= repeats; r++) {
+            for (int all : {0, 1}) {
+                spritesDrawAll = all;
+                frame();
+                const auto start = std::chrono::steady_clock::now();
+                zintSprites(positions.data(), nullptr, shading.data(), spriteCount,
+                            &eyePosition, &target, &atlas, 0.1f, size, 1.0f, flags, renderFlags);
+                glFinish();
+                const auto elapsed = std::chrono::steady_clock::now() - start;
+                times[all].push_back(std::chrono::duration<double>(elapsed).count());
+                if (r < repeats)
+                    continue;
+                const Viewport box = zintLetterbox();
+                pictures[all].resize((size_t)box.width * box.height * 4);
+                glReadPixels(box.x, box.y, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                             pictures[all].data());
+            }
+        }
+        spritesDrawAll = 0;
+        for (std::vector<double>& t : times)
+            std::sort(t.begin(), t.end());
+        *ours = times[0][times[0].size() / 2];
+        *reference = times[1][times[1].size() / 2];
+        return pictures[0] == pictures[1];
+    };
+    // A few hundredths of a pixel across, as nearly all of the growth cloud's sprites are.
+    const float distantSize = 0.0005f;
+    double distantOurs, distantReference, nearOurs, nearReference;
+    const bool distantSame = leftOut(distantSize, &distantOurs, &distantReference);
+    const bool nearSame = leftOut(0.03f, &nearOurs, &nearReference);
     const GLenum error = glGetError();
 
     std::fflush(stderr);
@@ -166,6 +205,9 @@ int main(int argc, char** argv)
                 formatSeconds(stretches.quads, b, sizeof b),
                 formatSeconds(stretches.draws, d, sizeof d));
     std::printf("GL error after the runs: %s\n", error ? zintGLErrorName(error) : "none");
+    printCompare("16384 sprites of a fraction of a pixel, finished", distantOurs,
+                 distantReference, distantSame);
+    printCompare("16384 sprites of about 2 pixels, finished", nearOurs, nearReference, nearSame);
     zintCloseWindow();
     return error ? 1 : 0;
 }

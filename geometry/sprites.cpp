@@ -29,6 +29,16 @@ static const float cornerSteps[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0
 
 // ---- one call --------------------------------------------------------------------------------
 
+// Where the call's quads land in window pixels, to leave out those that can reach no pixel
+// centre: in a particle cloud seen from afar nearly every sprite is a fraction of a pixel
+// wide, and each one the driver takes costs a transformed quad and a set-up triangle pair
+// although it adds nothing to the picture.
+struct ScreenTest {
+    int on;              // 0: every quad is sent (multisampling, smoothing, polygon modes)
+    double matrix[16];   // projection times modelview, column-major as GL keeps them
+    double viewport[4];  // x, y, width, height
+};
+
 // What every batch of a call shares.
 struct SpriteCall {
     const Vec3* positions;
@@ -39,6 +49,7 @@ struct SpriteCall {
     float focus, size, brightness;
     int flags;
     uint32_t renderFlags;
+    ScreenTest screen;
 };
 
 // Per-corner arrays of one batch, from the scratch arena.
@@ -62,7 +73,89 @@ static void ensureIndices(int count)
     spriteIndexCount = count;
 }
 
-// Writes the quads of n draw-list entries; returns how many were written (tiny sprites none).
+int spritesDrawAll = 0;
+
+// How far a corner may lie from where the rasterizer puts it, in pixels: far more than the
+// snapping of 4 subpixel bits (GL's least) and single-precision transforms can move it.
+static const double cornerSlack = 0.125;
+
+// The test only holds for plain filled single-sample polygons: samples off the pixel centre,
+// coverage from smoothing, or outlines may reach a pixel a quad's centres miss.
+static ScreenTest screenTest()
+{
+    ScreenTest test = {};
+    if (spritesDrawAll)
+        return test;
+    GLint sampleBuffers = 0, polygonModes[2] = {GL_FILL, GL_FILL};
+    glGetIntegerv(GL_SAMPLE_BUFFERS_ARB, &sampleBuffers);
+    glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+    if (sampleBuffers > 0 || glIsEnabled(GL_POLYGON_SMOOTH) || polygonModes[0] != GL_FILL ||
+        polygonModes[1] != GL_FILL)
+        return test;
+    float modelview[16], projection[16], viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_VIEWPORT, viewport);
+    for (int col = 0; col < 4; col++)
+        for (int row = 0; row < 4; row++) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; k++)
+                sum += (double)projection[k * 4 + row] * modelview[col * 4 + k];
+            test.matrix[col * 4 + row] = sum;
+        }
+    for (int i = 0; i < 4; i++)
+        test.viewport[i] = viewport[i];
+    test.on = 1;
+    return test;
+}
+
+// Whether the interval lo..hi (pixels, finite, widened by the slack) holds no pixel centre
+// k + 0.5: the highest centre not above its top lies below its bottom. Beyond 2^52 the
+// answer would not be worth the arithmetic: such a quad is drawn.
+static bool missesCentres(double lo, double hi)
+{
+    const double top = hi + cornerSlack - 0.5;
+    if (!(std::fabs(top) < 4.5e15))
+        return false;
+    double k = (double)(long long)top; // floor, without a library call per sprite
+    if (k > top)
+        k -= 1.0;
+    return k < lo - cornerSlack - 0.5;
+}
+
+// True only when the quad of four corners (3 floats each) certainly covers no pixel centre:
+// every corner in front of the eye, and its window bounds missing every centre column or
+// every centre row. Anything in doubt (a corner at or behind the eye, NaN) is drawn.
+static bool coversNoPixel(const ScreenTest& test, const float* corners)
+{
+    if (!test.on)
+        return false;
+    const double* m = test.matrix;
+    double lo[2] = {HUGE_VAL, HUGE_VAL}, hi[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int c = 0; c < 4; c++) {
+        const double x = corners[c * 3], y = corners[c * 3 + 1], z = corners[c * 3 + 2];
+        const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(w > 0.0))
+            return false;
+        const double half = 0.5 / w;
+        for (int axis = 0; axis < 2; axis++) {
+            const double clip = m[axis] * x + m[4 + axis] * y + m[8 + axis] * z + m[12 + axis];
+            const double window =
+                test.viewport[axis] + (clip * half + 0.5) * test.viewport[2 + axis];
+            if (window != window)
+                return false;
+            lo[axis] = window < lo[axis] ? window : lo[axis];
+            hi[axis] = window > hi[axis] ? window : hi[axis];
+        }
+    }
+    for (int axis = 0; axis < 2; axis++)
+        if (!std::isfinite(hi[axis] - lo[axis]))
+            return false;
+    return missesCentres(lo[0], hi[0]) || missesCentres(lo[1], hi[1]);
+}
+
+// Writes the quads of n draw-list entries; returns how many were written (tiny sprites and
+// those that reach no pixel none).
 static int writeQuads(const SpriteCall* call, const SortRecord* list, int n, SpriteArrays* out)
 {
     const bool blur = (call->flags & SPRITE_BLUR) != 0;
@@ -87,6 +180,8 @@ static int writeQuads(const SpriteCall* call, const SortRecord* list, int n, Spr
             v[corner * 3 + 1] = p.y + a * r.y + b * u.y;
             v[corner * 3 + 2] = p.z + a * r.z + b * u.z;
         }
+        if (coversNoPixel(call->screen, v))
+            continue;
 
         float grey = c;
         float alpha = 1.0f;
@@ -198,7 +293,8 @@ void zintSprites(const Vec3* positions, const float* sizes, const float* colours
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     SpriteCall call = {positions, sizes, colours, texture, {m[0], m[4], m[8]},
-                       {m[1], m[5], m[9]}, focus, size, brightness, flags, renderFlags};
+                       {m[1], m[5], m[9]}, focus, size, brightness, flags, renderFlags,
+                       screenTest()};
     zintNormalize(&call.right);
     zintNormalize(&call.up);
 

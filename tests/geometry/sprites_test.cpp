@@ -357,6 +357,123 @@ TEST_F(Sprites, DrawInBatchesOfAtMost1024)
     }
 }
 
+// Primitives the driver assembles between begin() and end(), by a GL_PRIMITIVES_GENERATED
+// query: what the renderer handed over, whether or not it reached a pixel.
+class PrimitiveCount {
+public:
+    PrimitiveCount()
+        : gen((PFNGLGENQUERIESPROC)zintGetProc("glGenQueries")),
+          remove((PFNGLDELETEQUERIESPROC)zintGetProc("glDeleteQueries")),
+          beginQuery((PFNGLBEGINQUERYPROC)zintGetProc("glBeginQuery")),
+          endQuery((PFNGLENDQUERYPROC)zintGetProc("glEndQuery")),
+          result((PFNGLGETQUERYOBJECTUIVPROC)zintGetProc("glGetQueryObjectuiv"))
+    {
+        if (available())
+            gen(1, &query);
+    }
+    ~PrimitiveCount()
+    {
+        if (available())
+            remove(1, &query);
+    }
+    bool available() const { return gen && remove && beginQuery && endQuery && result; }
+    void begin() { beginQuery(GL_PRIMITIVES_GENERATED, query); }
+    GLuint end()
+    {
+        endQuery(GL_PRIMITIVES_GENERATED);
+        GLuint n = 0;
+        result(query, GL_QUERY_RESULT, &n);
+        return n;
+    }
+
+private:
+    PFNGLGENQUERIESPROC gen;
+    PFNGLDELETEQUERIESPROC remove;
+    PFNGLBEGINQUERYPROC beginQuery;
+    PFNGLENDQUERYPROC endQuery;
+    PFNGLGETQUERYOBJECTUIVPROC result;
+    GLuint query = 0;
+};
+
+TEST_F(Sprites, QuadsThatReachNoPixelCentreAreNotSent)
+{
+    PrimitiveCount primitives;
+    ASSERT_TRUE(primitives.available());
+    // Window pixel (100, 100) of the letterbox; its centre is (100.5, 100.5). A sprite of half
+    // side 0.1 pixel across (0.056 up), placed relative to that centre.
+    const float h = 0.1f / 320.0f;
+    auto atPixel = [](float wx, float wy) {
+        return at(wx / 320.0f - 1.0f, wy / 180.0f - 1.0f, 1.0f);
+    };
+    const struct {
+        const char* what;
+        Vec3 position;
+        GLenum polygonMode;
+        bool sent, lit;
+    } cases[] = {
+        {"on a pixel corner, far from every centre", atPixel(100.0f, 100.0f), GL_FILL, false,
+         false},
+        {"on the centre", atPixel(100.5f, 100.5f), GL_FILL, true, true},
+        {"beside the centre by less than the snapping slack", atPixel(100.7f, 100.5f), GL_FILL,
+         true, false},
+        {"on a pixel corner, drawn as an outline", atPixel(100.0f, 100.0f), GL_LINE, true,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zintResetState(black);
+        zintOrthoCamera(0);
+        glPolygonMode(GL_FRONT_AND_BACK, c.polygonMode);
+        primitives.begin();
+        drawSprites({c.position}, nullptr, nullptr, &white, 0.0f, cornerDistance(h), 1.0f, 0, 0);
+        const GLuint sent = primitives.end();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        EXPECT_EQ(sent > 0, c.sent) << sent << " primitives";
+        if (c.polygonMode == GL_FILL) {
+            EXPECT_EQ(readPixel(100, 60 + 100), grey(c.lit ? 255 : 0));
+        }
+    }
+}
+
+TEST_F(Sprites, LeavingOutQuadsThatReachNoPixelChangesNoPixel)
+{
+    // A cloud seen in perspective, most of it a fraction of a pixel across, with a few sprites
+    // of several pixels; added up, so that every sprite that reaches a pixel shows in it.
+    PrimitiveCount primitives;
+    ASSERT_TRUE(primitives.available());
+    randomState = 7;
+    std::vector<Vec3> positions(6000);
+    std::vector<float> sizes(positions.size());
+    for (size_t i = 0; i < positions.size(); i++) {
+        zintVec3Set(&positions[i], 4.0f * zintRandFloat() - 2.0f, 3.0f * zintRandFloat() - 1.5f,
+                    4.0f * zintRandFloat() - 2.0f);
+        sizes[i] = i % 200 == 0 ? 1.0f : 0.002f + 0.02f * zintRandFloat();
+    }
+    const CameraEye camera = {0.3f, 0.2f, -5.0f, 60.0f};
+    const Vec3 eyePosition = {camera.x, camera.y, camera.z};
+    const Vec3 origin = {0.0f, 0.0f, 0.0f};
+    std::vector<Pixel> pictures[2];
+    GLuint sent[2];
+    for (int all : {1, 0}) {
+        zintResetState(black);
+        zintLookAtCamera(camera, origin, 0);
+        spritesDrawAll = all;
+        primitives.begin();
+        zintSprites(positions.data(), sizes.data(), nullptr, (int)positions.size(),
+                    &eyePosition, &origin, &white, 0.1f, 0.05f, 0.25f, SPRITE_SORT,
+                    RENDER_ADD | RENDER_NODEPTH);
+        sent[all] = primitives.end();
+        spritesDrawAll = 0;
+        pictures[all] = readRegion(0, 0, 640, 480);
+    }
+    int lit = 0;
+    for (const Pixel& p : pictures[0])
+        lit += p != grey(0);
+    EXPECT_GT(lit, 100) << "the cloud must show";
+    EXPECT_TRUE(pictures[0] == pictures[1]) << "a left-out quad reached a pixel";
+    EXPECT_LT(sent[0] * 4, sent[1]) << sent[0] << " of " << sent[1] << " primitives sent";
+}
+
 // The state a caller may rely on after the call, read into one list of numbers.
 static std::vector<float> callerState()
 {
