@@ -13,6 +13,7 @@
 #include "direction/timeline.h"
 #include "platform/dialog.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "platform/window.h"
 #include "render/numeric.h"
 #include "render/state.h"
@@ -56,6 +57,7 @@ void zintInit()
 
 void demoStartUp()
 {
+    platformPrepareHeap();
     zintInit();
     StopwatchNode* precalc = zintStopwatchStart("precalc");
     zintLoadAll();

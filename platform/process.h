@@ -1,6 +1,7 @@
 // Another program run beside this one and fed through its standard input, and a temporary
-// file for it to read: how grobulant-render hands its frames and sound to ffmpeg; and the
-// processor time this process has used, which its benchmark reports. POSIX
+// file for it to read: how grobulant-render hands its frames and sound to ffmpeg; the
+// processor time this process has used, which its benchmark reports; and the heap made ready
+// for the driver's textures before loading. POSIX
 // underneath on Linux (process_posix.cpp), the Win32 process calls on Windows
 // (process_win32.cpp).
 #pragma once
@@ -23,3 +24,6 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
 // Processor milliseconds this whole process has used so far, every thread's user and system
 // time together.
 double platformProcessorMilliseconds();
+// Before the assets are built: lets the memory the driver keeps textures in come in large
+// pages where the system offers them. Nothing changes in what the program does or draws.
+void platformPrepareHeap();

@@ -1,6 +1,10 @@
 // Programs fed through a pipe, and temporary files, on POSIX (the Linux back end).
 #include "platform/process.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,4 +91,31 @@ double platformProcessorMilliseconds()
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+// A software driver keeps each texture in a fresh allocation that it clears: some 140 MB at
+// start-up, faulted in 4 KB at a time, which cost a third of the start-up on a virtual
+// machine. The heap grows once by a reserve marked for transparent huge pages, and every
+// allocation under 32 MB (every texture) is served from it: a fault per 2 MB instead.
+// Another allocator (a sanitizer's) or a heap that did not grow leaves everything as it was.
+void platformPrepareHeap()
+{
+#if defined(__GLIBC__)
+    const int reserve = 768 << 20;
+    const int probe = 16 << 20;      // larger than a fresh process's free top of the heap
+    const int defaultTopPad = 128 << 10;
+    const uintptr_t hugePage = (uintptr_t)2 << 20;
+    if (!mallopt(M_MMAP_THRESHOLD, 32 << 20) || !mallopt(M_TRIM_THRESHOLD, 1 << 30) ||
+        !mallopt(M_TOP_PAD, reserve))
+        return;
+    const uintptr_t before = (uintptr_t)sbrk(0);
+    void* volatile grown = malloc(probe);
+    free(grown);
+    mallopt(M_TOP_PAD, defaultTopPad);
+    const uintptr_t top = (uintptr_t)sbrk(0);
+    if (top < before + (uintptr_t)reserve)
+        return;
+    const uintptr_t from = (before + hugePage - 1) & ~(hugePage - 1);
+    madvise((void*)from, top - from, MADV_HUGEPAGE);
+#endif
 }

@@ -123,3 +123,9 @@ double platformProcessorMilliseconds()
     };
     return (ticks(kernel) + ticks(user)) / 10000.0;
 }
+
+// The drivers met on Windows keep textures on the card or in their own memory: nothing here
+// to prepare.
+void platformPrepareHeap()
+{
+}
