@@ -22,6 +22,32 @@ double medianSeconds(int repeats, Prepare prepare, Run run)
     return times[times.size() / 2];
 }
 
+// Median wall times in seconds of `repeats` calls each of ours() and reference(), taken in
+// turns (the driver's speed drifts between long runs of one kind); prepare() runs untimed
+// before every call.
+template <class Prepare, class Ours, class Reference>
+void medianSecondsInTurns(int repeats, Prepare prepare, Ours ours, Reference reference,
+                          double* oursSeconds, double* referenceSeconds)
+{
+    std::vector<double> times[2];
+    for (int i = 0; i < repeats; i++) {
+        for (int which = 0; which < 2; which++) {
+            prepare();
+            const auto start = std::chrono::steady_clock::now();
+            if (which == 0)
+                ours();
+            else
+                reference();
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            times[which].push_back(std::chrono::duration<double>(elapsed).count());
+        }
+    }
+    for (std::vector<double>& t : times)
+        std::sort(t.begin(), t.end());
+    *oursSeconds = times[0][times[0].size() / 2];
+    *referenceSeconds = times[1][times[1].size() / 2];
+}
+
 // Seconds as text with a unit that keeps three or four significant digits.
 inline const char* formatSeconds(double seconds, char* text, size_t size)
 {

@@ -2,7 +2,9 @@
 // cost of the whole chain against its first level alone (the blurring halves the area at every
 // level, so the whole chain should cost little more than the first); then the composite, which
 // sums the levels through the texture units, against its reference, one pass per level: time
-// and whether the window's pixels come out the same.
+// and whether the window's pixels come out the same; and the ring glow, each level's eight taps
+// in one pass where the driver runs GLSL, against eight blended taps a level: time and whether
+// every level's texels come out the same.
 #include "compose/glow.h"
 #include "direction/loading.h"
 #include "render/camera.h"
@@ -25,6 +27,20 @@ static std::vector<unsigned char> compositePixels(const BlurChain* chain, int re
     glReadPixels(0, 0, settings.screenWidth, settings.screenHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
     return pixels;
+}
+
+// Every texel of every level of chain, level after level.
+static std::vector<unsigned char> chainTexels(const BlurChain* chain)
+{
+    std::vector<unsigned char> texels;
+    for (int i = 0; i < chain->count; i++) {
+        const Texture& level = chain->levels[i];
+        std::vector<unsigned char> one((size_t)level.width * level.height * 4);
+        glBindTexture(GL_TEXTURE_2D, level.id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, one.data());
+        texels.insert(texels.end(), one.begin(), one.end());
+    }
+    return texels;
 }
 
 // Something to blur: the capture area cleared to grey with a bright square.
@@ -85,6 +101,28 @@ int main()
         char what[64];
         std::snprintf(what, sizeof what, "glow composite at %dx%d", size.width, size.height);
         printCompare(what, composite, reference, identical);
+
+        auto ringTexels = [&](int plain) {
+            paintCapture();
+            glowReference = plain;
+            zintRingGlow(chain, 1, 1.0f, white);
+            glowReference = 0;
+            return chainTexels(chain);
+        };
+        const bool sameLevels = ringTexels(0) == ringTexels(1);
+        auto ringGlow = [&](int plain) {
+            glowReference = plain;
+            zintRingGlow(chain, 1, 1.0f, white);
+            glFinish();
+            glowReference = 0;
+        };
+        double ringOurs, ringReference;
+        medianSecondsInTurns(
+            15, paintCapture, [&] { ringGlow(0); }, [&] { ringGlow(1); }, &ringOurs,
+            &ringReference);
+        std::snprintf(what, sizeof what, "ring glow at %dx%d, taps %s", size.width, size.height,
+                      zintGlowTapsAtOnce() ? "in one pass" : "one by one (no GLSL 1.30)");
+        printCompare(what, ringOurs, ringReference, sameLevels);
     }
     zintCloseWindow();
     return 0;

@@ -23,7 +23,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -151,34 +150,27 @@ int main(int argc, char** argv)
     const double order = medianSeconds(repeats, [] {}, [&] {
         zintSpriteOrder(positions.data(), spriteCount, &eyePosition, &target, flags);
     });
-    // Ours and the reference at one sprite size, each finished, in turns (the driver's speed
-    // drifts between long runs of one kind); false if their letterboxes differ.
+    // Ours and the reference at one sprite size, each finished; false if their letterboxes
+    // differ.
     auto leftOut = [&](float size, double* ours, double* reference) {
-        std::vector<double> times[2];
+        auto drawn = [&](int all) {
+            spritesDrawAll = all;
+            zintSprites(positions.data(), nullptr, shading.data(), spriteCount, &eyePosition,
+                        &target, &atlas, 0.1f, size, 1.0f, flags, renderFlags);
+            glFinish();
+            spritesDrawAll = 0;
+        };
+        medianSecondsInTurns(
+            repeats, frame, [&] { drawn(0); }, [&] { drawn(1); }, ours, reference);
         std::vector<unsigned char> pictures[2];
-        for (int r = 0; r <= repeats; r++) {
-            for (int all : {0, 1}) {
-                spritesDrawAll = all;
-                frame();
-                const auto start = std::chrono::steady_clock::now();
-                zintSprites(positions.data(), nullptr, shading.data(), spriteCount,
-                            &eyePosition, &target, &atlas, 0.1f, size, 1.0f, flags, renderFlags);
-                glFinish();
-                const auto elapsed = std::chrono::steady_clock::now() - start;
-                times[all].push_back(std::chrono::duration<double>(elapsed).count());
-                if (r < repeats)
-                    continue;
-                const Viewport box = zintLetterbox();
-                pictures[all].resize((size_t)box.width * box.height * 4);
-                glReadPixels(box.x, box.y, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                             pictures[all].data());
-            }
+        const Viewport box = zintLetterbox();
+        for (int all : {0, 1}) {
+            frame();
+            drawn(all);
+            pictures[all].resize((size_t)box.width * box.height * 4);
+            glReadPixels(box.x, box.y, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                         pictures[all].data());
         }
-        spritesDrawAll = 0;
-        for (std::vector<double>& t : times)
-            std::sort(t.begin(), t.end());
-        *ours = times[0][times[0].size() / 2];
-        *reference = times[1][times[1].size() / 2];
         return pictures[0] == pictures[1];
     };
     // A few hundredths of a pixel across, as nearly all of the growth cloud's sprites are.

@@ -12,12 +12,28 @@
 #include "render/state.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 // The corners of the viewport quad in the order zintViewportQuad draws them, and the texture
 // coordinates that show a whole target on it.
 static const float quadCorners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
 static const float wholeTarget[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// zintViewportQuad with `sets` texture coordinate sets, set j on unit j.
+static void viewportQuadWithSets(const float coordinates[][4][2], int sets)
+{
+    const float z = nearPlane + 0.001f;
+    glBegin(GL_POLYGON);
+    for (int c = 0; c < 4; c++) {
+        for (int j = 0; j < sets; j++)
+            glMultiTexCoord2fARB(GL_TEXTURE0_ARB + j, coordinates[j][c][0], coordinates[j][c][1]);
+        glVertex3f(quadCorners[c][0], quadCorners[c][1], z);
+    }
+    glEnd();
+}
 
 int zintScreenTextureFormat()
 {
@@ -64,6 +80,8 @@ Texture* zintScreenTexture()
     return tex;
 }
 
+static void prepareTapProgram();
+
 BlurChain* zintBlurChain()
 {
     BlurChain* chain = (BlurChain*)calloc(1, sizeof(BlurChain));
@@ -80,6 +98,7 @@ BlurChain* zintBlurChain()
     }
     chain->count = i;
     free(zeros);
+    prepareTapProgram();
     return chain;
 }
 
@@ -131,11 +150,156 @@ static void zoomTap(float out[4][2], int j, float spread, const Texture*)
     }
 }
 
+// ---- the eight taps in one pass, where the driver runs GLSL ---------------------------------
+
+// The fixed-function taps round each one into the frame buffer: texel times colour, clamped,
+// to the nearest step (ties to even), then added with saturation, the first replacing. The
+// shader does the same arithmetic on the eight in one pass, so a level costs one sampling
+// pass instead of eight blended ones; the tap coordinates come in as eight texture coordinate
+// sets, each through unit 0's texture matrix as the single taps' are.
+static const char* const tapVertexSource = R"(#version 130
+varying vec4 gl_TexCoord[8];
+void main()
+{
+    gl_Position = ftransform();
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    gl_TexCoord[1] = gl_TextureMatrix[0] * gl_MultiTexCoord1;
+    gl_TexCoord[2] = gl_TextureMatrix[0] * gl_MultiTexCoord2;
+    gl_TexCoord[3] = gl_TextureMatrix[0] * gl_MultiTexCoord3;
+    gl_TexCoord[4] = gl_TextureMatrix[0] * gl_MultiTexCoord4;
+    gl_TexCoord[5] = gl_TextureMatrix[0] * gl_MultiTexCoord5;
+    gl_TexCoord[6] = gl_TextureMatrix[0] * gl_MultiTexCoord6;
+    gl_TexCoord[7] = gl_TextureMatrix[0] * gl_MultiTexCoord7;
+}
+)";
+static const char* const tapFragmentSource = R"(#version 130
+varying vec4 gl_TexCoord[8];
+uniform sampler2D level;
+uniform vec4 tint;
+void main()
+{
+    vec4 steps = vec4(0.0);
+    for (int j = 0; j < 8; j++)
+        steps += roundEven(clamp(texture2D(level, gl_TexCoord[j].st) * tint, 0.0, 1.0) * 255.0);
+    gl_FragColor = min(steps, 255.0) / 255.0;
+}
+)";
+
+// The program and the GL 2.0 entry points it is used through; program 0: the fixed-function
+// taps (no GLSL 1.30, fewer than eight coordinate sets, or a compile that failed).
+struct TapProgram {
+    GLuint program;
+    GLint tint;
+    PFNGLUSEPROGRAMPROC useProgram;
+    PFNGLUNIFORM4FPROC uniform4f;
+};
+static TapProgram taps;
+
+static GLuint compiledShader(GLenum type, const char* source)
+{
+    auto createShader = (PFNGLCREATESHADERPROC)zintGetProc("glCreateShader");
+    auto shaderSource = (PFNGLSHADERSOURCEPROC)zintGetProc("glShaderSource");
+    auto compileShader = (PFNGLCOMPILESHADERPROC)zintGetProc("glCompileShader");
+    auto getShaderiv = (PFNGLGETSHADERIVPROC)zintGetProc("glGetShaderiv");
+    auto deleteShader = (PFNGLDELETESHADERPROC)zintGetProc("glDeleteShader");
+    if (!createShader || !shaderSource || !compileShader || !getShaderiv || !deleteShader)
+        return 0;
+    const GLuint shader = createShader(type);
+    shaderSource(shader, 1, &source, nullptr);
+    compileShader(shader);
+    GLint compiled = 0;
+    getShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled)
+        deleteShader(shader);
+    return compiled ? shader : 0;
+}
+
+// Builds the program with a chain (a loading step) unless the current context has it already
+// (a new window is a new context, whose names start afresh); a driver without GLSL 1.30 keeps
+// the single taps.
+static void prepareTapProgram()
+{
+    auto isProgram = (PFNGLISPROGRAMPROC)zintGetProc("glIsProgram");
+    if (taps.program && isProgram && isProgram(taps.program))
+        return;
+    taps.program = 0;
+    // Both questions below are GL 2.0's: a GL 1 driver is not asked (its refusal would leave an
+    // error pending that belongs to nobody's frame).
+    const char* glVersion = (const char*)glGetString(GL_VERSION);
+    if (!glVersion || std::atoi(glVersion) < 2)
+        return;
+    const char* version = (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
+    int major = 0, minor = 0;
+    GLint coordinateSets = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinateSets);
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
+        major * 100 + minor < 130 || coordinateSets < 8)
+        return;
+    auto createProgram = (PFNGLCREATEPROGRAMPROC)zintGetProc("glCreateProgram");
+    auto attachShader = (PFNGLATTACHSHADERPROC)zintGetProc("glAttachShader");
+    auto linkProgram = (PFNGLLINKPROGRAMPROC)zintGetProc("glLinkProgram");
+    auto getProgramiv = (PFNGLGETPROGRAMIVPROC)zintGetProc("glGetProgramiv");
+    auto getUniformLocation = (PFNGLGETUNIFORMLOCATIONPROC)zintGetProc("glGetUniformLocation");
+    auto uniform1i = (PFNGLUNIFORM1IPROC)zintGetProc("glUniform1i");
+    auto deleteShader = (PFNGLDELETESHADERPROC)zintGetProc("glDeleteShader");
+    auto deleteProgram = (PFNGLDELETEPROGRAMPROC)zintGetProc("glDeleteProgram");
+    taps.useProgram = (PFNGLUSEPROGRAMPROC)zintGetProc("glUseProgram");
+    taps.uniform4f = (PFNGLUNIFORM4FPROC)zintGetProc("glUniform4f");
+    if (!createProgram || !attachShader || !linkProgram || !getProgramiv ||
+        !getUniformLocation || !uniform1i || !taps.useProgram || !taps.uniform4f ||
+        !deleteShader || !deleteProgram)
+        return;
+    const GLuint vertex = compiledShader(GL_VERTEX_SHADER, tapVertexSource);
+    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, tapFragmentSource);
+    GLuint program = 0;
+    GLint linked = 0;
+    if (vertex && fragment) {
+        program = createProgram();
+        attachShader(program, vertex);
+        attachShader(program, fragment);
+        linkProgram(program);
+        getProgramiv(program, GL_LINK_STATUS, &linked);
+    }
+    // The program keeps what it was linked from; the shaders themselves are not needed again.
+    for (GLuint shader : {vertex, fragment})
+        if (shader)
+            deleteShader(shader);
+    if (!linked) {
+        if (program)
+            deleteProgram(program);
+        return;
+    }
+    taps.useProgram(program);
+    uniform1i(getUniformLocation(program, "level"), 0);
+    taps.useProgram(0);
+    taps.tint = getUniformLocation(program, "tint");
+    taps.program = program;
+}
+
+// The eight taps of the level being drawn, from the texture bound on unit 0, times tint.
+static void drawTapsAtOnce(float amount, const Texture* to, TapFn tap, const float tint[4])
+{
+    taps.useProgram(taps.program);
+    taps.uniform4f(taps.tint, tint[0], tint[1], tint[2], tint[3]);
+    glDisable(GL_BLEND);
+    float coordinates[8][4][2];
+    for (int j = 0; j < 8; j++)
+        tap(coordinates[j], j, amount, to);
+    viewportQuadWithSets(coordinates, 8);
+    taps.useProgram(0);
+}
+
+int zintGlowTapsAtOnce()
+{
+    return taps.program != 0;
+}
+
 // The chain from the current capture area: level 0 copied, then every level the eight taps
 // of the one above at half its size.
 static void buildChain(BlurChain* chain, int square, float amount, const float* colour,
                        TapFn tap)
 {
+    const bool atOnce = taps.program && !glowReference;
     zintCaptureRegion(&chain->levels[0], settings.captureWidth, settings.captureHeight);
     zintPushState();
     for (int i = 0; i + 1 < chain->count; i++) {
@@ -147,11 +311,12 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
         glViewport(0, 0, width, height);
         zintTextureBind(from, TEX_CLAMP);
         zintPlainDrawing();
+        float tint[4] = {0.125f, 0.125f, 0.125f, 0.125f};
         if (i == 0)
-            glColor4f(colour[0] / 8, colour[1] / 8, colour[2] / 8, colour[3] / 8);
-        else
-            glColor4f(0.125f, 0.125f, 0.125f, 0.125f);
-        for (int j = 0; j < 8; j++) {
+            for (int c = 0; c < 4; c++)
+                tint[c] = colour[c] / 8;
+        glColor4fv(tint);
+        for (int j = 0; j < 8 && !atOnce; j++) {
             // The first tap replaces whatever an earlier pass left in the region.
             if (j == 0) {
                 glDisable(GL_BLEND);
@@ -163,6 +328,8 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             tap(coordinates, j, amount, to);
             zintViewportQuad(coordinates);
         }
+        if (atOnce)
+            drawTapsAtOnce(amount, to, tap, tint);
         zintCaptureRegion(to, width, height);
         if (square && i == 0) {
             // The region times its own copy: mid-tones darken far more than highlights. The
@@ -268,19 +435,15 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
     zintResetState(black);
     zintOrthoCamera(flags);
     laterUnitMatrices(units, glPushMatrix);
-    const float z = nearPlane + 0.001f;
+    float wholeTargets[maxSumUnits][4][2];
+    for (int u = 0; u < maxSumUnits; u++)
+        std::memcpy(wholeTargets[u], wholeTarget, sizeof wholeTarget);
     for (int i = 0; i < chain->count; i += units) {
         const int count = chain->count - i < units ? chain->count - i : units;
         bindSum(&chain->levels[i], count, units);
         zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        glBegin(GL_POLYGON);
-        for (int c = 0; c < 4; c++) {
-            for (int u = 0; u < count; u++)
-                glMultiTexCoord2fARB(GL_TEXTURE0_ARB + u, wholeTarget[c][0], wholeTarget[c][1]);
-            glVertex3f(quadCorners[c][0], quadCorners[c][1], z);
-        }
-        glEnd();
+        viewportQuadWithSets(wholeTargets, count);
     }
     laterUnitMatrices(units, glPopMatrix);
     zintPopState();

@@ -32,9 +32,12 @@ void zintCaptureRegion(const Texture* tex, int width, int height);
 void zintRingGlow(BlurChain* chain, int square, float radius, const float* colour);
 // The same with taps magnified about the centre by 1 + j * spread / 8 instead of a ring.
 void zintZoomGlow(BlurChain* chain, int square, float spread, const float* colour);
-// Nonzero: zintGlowComposite adds the levels one pass each (the reference the tests and
-// grobulant-render --reference compare against); 0, the production's: summed through the
-// texture units first.
+// Nonzero: every level of a chain is drawn as eight blended taps and zintGlowComposite adds
+// the levels one pass each (the reference the tests and grobulant-render --reference compare
+// against); 0, the production's: a level's taps in one pass where the driver runs GLSL 1.30,
+// the levels summed through the texture units first.
 extern int glowReference;
+// 1 when the chains' taps are drawn in one pass (decided with the last chain made), else 0.
+int zintGlowTapsAtOnce();
 // Clears the window and adds every level of chain over the viewport of flags.
 void zintGlowComposite(const BlurChain* chain, uint32_t flags);

@@ -1,8 +1,10 @@
-// The glow composite's two paths at the smallest and the largest screen size: the reference (glowReference) adds one
-// level per pass, exactly as zintScreenQuad adds them; the fast path sums as many levels as the
-// texture units take (all of a 512-wide chain, so a 1024-wide one of nine levels needs a second
-// pass) and must stay within two steps of the reference, leaving every later unit off and its
-// texture matrix as found.
+// The glow's two paths at the smallest and the largest screen size. The composite: the
+// reference (glowReference) adds one level per pass, exactly as zintScreenQuad adds them; the
+// fast path sums as many levels as the texture units take (all of a 512-wide chain, so a
+// 1024-wide one of nine levels needs a second pass) and must stay within two steps of the
+// reference, leaving every later unit off and its texture matrix as found. The chain: the
+// reference blends each level's eight taps one by one; the fast path draws them in one pass
+// of a shader that rounds as the blending does, and must give the same texels.
 #include "app/extensions.h"
 #include "app/settings.h"
 #include "compose/glow.h"
@@ -114,6 +116,59 @@ TEST_F(GlowReference, BothPathsAgreeAtEverySizeAndLeaveTheLaterUnitsAsFound)
             glMatrixMode(GL_MODELVIEW);
         }
         glActiveTextureARB(GL_TEXTURE0_ARB);
+        zintBlurChainFree(chain);
+    }
+}
+
+// Every texel of every level of chain, level after level.
+static std::vector<Pixel> chainTexels(const BlurChain* chain)
+{
+    std::vector<Pixel> texels;
+    for (int i = 0; i < chain->count; i++) {
+        glBindTexture(GL_TEXTURE_2D, chain->levels[i].id);
+        int width = 0, height = 0;
+        const std::vector<Pixel> level = readTextureLevel(0, &width, &height);
+        texels.insert(texels.end(), level.begin(), level.end());
+    }
+    return texels;
+}
+
+TEST_F(GlowReference, TapsInOnePassBuildTheSameLevelsAsTapsOneByOne)
+{
+    // Mesa runs GLSL 1.30: the fast path must be the one taken, or the test shows nothing.
+    const struct {
+        const char* what;
+        void (*glow)(BlurChain*, int, float, const float*);
+        int square;
+        float amount;
+    } glows[] = {
+        {"ring, squared", zintRingGlow, 1, 1.5f},
+        {"zoom", zintZoomGlow, 0, 0.7f},
+    };
+    for (const ScreenSize& size : {screenSizes[0], screenSizes[2]}) {
+        useSize(size);
+        BlurChain* chain = zintBlurChain();
+        ASSERT_TRUE(zintGlowTapsAtOnce()) << (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
+        for (const auto& g : glows) {
+            SCOPED_TRACE(testing::Message() << g.what << " at " << size.width);
+            std::vector<Pixel> levels[2];
+            for (int plain : {0, 1}) {
+                zintResetState(black);
+                paintBars();
+                glowReference = plain;
+                g.glow(chain, g.square, g.amount, warm);
+                glowReference = 0;
+                levels[plain] = chainTexels(chain);
+            }
+            EXPECT_EQ(largestDifference(levels[0], levels[1]), 0);
+            // The smallest level is still lit: the taps reached every level.
+            const Texture& last = chain->levels[chain->count - 1];
+            const size_t lastTexels = (size_t)last.width * last.height;
+            int brightest = 0;
+            for (size_t i = levels[0].size() - lastTexels; i < levels[0].size(); i++)
+                brightest = std::max(brightest, (int)levels[0][i].r);
+            EXPECT_GT(brightest, 10);
+        }
         zintBlurChainFree(chain);
     }
 }

@@ -30,7 +30,7 @@ struct RenderOptions {
     int sceneFunction = -1;          // --scene, the plan's function number; -1: none
     std::vector<float> sceneArgs;    // --args, the scene's arguments after its time
     int post = 0;                    // --post, the scene through the timeline's post stage
-    int reference = 0;               // --reference, the glow composite's plain path
+    int reference = 0;               // --reference, the glow's plain path
     int stopwatch = 0;               // --stopwatch, the per-frame stopwatch lines too
 };
 
