@@ -1,7 +1,7 @@
 // Screen targets, frame-buffer captures and the glow passes. All blurring happens on the card:
-// each level is drawn as eight textured quads into the lower-left corner of the frame buffer
-// at half the size of the level above and copied back into its texture, so nothing is ever
-// read back to system memory.
+// each level is drawn as eight taps of the level above (eight blended quads, or one pass of a
+// shader where the driver runs GLSL) into the lower-left corner of the frame buffer at half
+// its size and copied back into its texture, so nothing is ever read back to system memory.
 #include "compose/glow.h"
 
 #include "app/extensions.h"
