@@ -10,6 +10,17 @@
 #include <cstring>
 #include <string>
 
+// Sanitizers bring their own allocator, which the preparation leaves alone (GCC and clang
+// say so differently).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define UNDER_SANITIZER 1
+#endif
+#endif
+
 // The VmFlags line of the mapping that holds address, or "" when none does.
 static std::string mappingFlags(const void* address)
 {
@@ -37,7 +48,7 @@ static std::string mappingFlags(const void* address)
 
 TEST(PreparedHeap, TextureSizedAllocationsMayUseHugePages)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(UNDER_SANITIZER)
     GTEST_SKIP() << "the sanitizer's allocator serves malloc";
 #endif
     // The kernel's choice reads like "always [madvise] never".
