@@ -97,7 +97,7 @@ double platformProcessorMilliseconds()
 // start-up, faulted in 4 KB at a time, which cost a third of the start-up on a virtual
 // machine. The heap grows once by a reserve marked for transparent huge pages, and every
 // allocation under 32 MB (every texture) is served from it: a fault per 2 MB instead.
-// Another allocator (a sanitizer's) or a heap that did not grow leaves everything as it was.
+// Under another allocator (a sanitizer's), or when the heap did not grow, nothing is marked.
 void platformPrepareHeap()
 {
 #if defined(__GLIBC__)
