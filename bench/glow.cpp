@@ -102,20 +102,18 @@ int main()
         std::snprintf(what, sizeof what, "glow composite at %dx%d", size.width, size.height);
         printCompare(what, composite, reference, identical);
 
-        auto ringTexels = [&](int plain) {
-            paintCapture();
-            glowReference = plain;
-            zintRingGlow(chain, 1, 1.0f, white);
-            glowReference = 0;
-            return chainTexels(chain);
-        };
-        const bool sameLevels = ringTexels(0) == ringTexels(1);
         auto ringGlow = [&](int plain) {
             glowReference = plain;
             zintRingGlow(chain, 1, 1.0f, white);
             glFinish();
             glowReference = 0;
         };
+        auto ringTexels = [&](int plain) {
+            paintCapture();
+            ringGlow(plain);
+            return chainTexels(chain);
+        };
+        const bool sameLevels = ringTexels(0) == ringTexels(1);
         double ringOurs, ringReference;
         medianSecondsInTurns(
             15, paintCapture, [&] { ringGlow(0); }, [&] { ringGlow(1); }, &ringOurs,

@@ -276,6 +276,24 @@ static void prepareTapProgram()
     taps.program = program;
 }
 
+// The eight taps of the level being drawn, from the texture bound on unit 0 times the current
+// colour, each blended onto the ones before.
+static void drawTapsOneByOne(float amount, const Texture* to, TapFn tap)
+{
+    for (int j = 0; j < 8; j++) {
+        // The first tap replaces whatever an earlier pass left in the region.
+        if (j == 0) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+        }
+        float coordinates[4][2];
+        tap(coordinates, j, amount, to);
+        zintViewportQuad(coordinates);
+    }
+}
+
 // The eight taps of the level being drawn, from the texture bound on unit 0, times tint.
 static void drawTapsAtOnce(float amount, const Texture* to, TapFn tap, const float tint[4])
 {
@@ -316,20 +334,10 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             for (int c = 0; c < 4; c++)
                 tint[c] = colour[c] / 8;
         glColor4fv(tint);
-        for (int j = 0; j < 8 && !atOnce; j++) {
-            // The first tap replaces whatever an earlier pass left in the region.
-            if (j == 0) {
-                glDisable(GL_BLEND);
-            } else {
-                glEnable(GL_BLEND);
-                glBlendFunc(GL_ONE, GL_ONE);
-            }
-            float coordinates[4][2];
-            tap(coordinates, j, amount, to);
-            zintViewportQuad(coordinates);
-        }
         if (atOnce)
             drawTapsAtOnce(amount, to, tap, tint);
+        else
+            drawTapsOneByOne(amount, to, tap);
         zintCaptureRegion(to, width, height);
         if (square && i == 0) {
             // The region times its own copy: mid-tones darken far more than highlights. The
