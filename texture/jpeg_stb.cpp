@@ -1,7 +1,7 @@
 // JPEG decoding through stb_image (Debian's libstb-dev), for systems where libjpeg has no
 // build (Windows). The file is read whole and checked by us first: stb_image would turn a
-// CMYK file into RGB, allocate for any size the header claims, and write past its Huffman
-// table for a table of more than 256 codes.
+// CMYK file into RGB, allocate for any size the header claims, write past its Huffman
+// table for a table of more than 256 codes, and read far outside one that no DHT defined.
 #include "texture/jpeg_decoders.h"
 
 #include <algorithm>
@@ -97,6 +97,61 @@ static bool huffmanTablesFit(const unsigned char* bytes, size_t size)
     return true;
 }
 
+// NOTE: stb_image 2.27 accepts a scan whose component names a Huffman table (0 to 3) that no
+// DHT marker defined, and decoding through that table, whose memory was never set, reads far
+// outside its arrays (found by fuzz-jpeg-stb). The markers are walked in order as stb_image walks them, the
+// entropy-coded data skipped byte by byte (it holds no marker but the restarts), and every
+// table a scan decodes with must have been defined before it: DC tables for a scan that
+// starts at coefficient 0 on its first pass, AC tables for one that reaches past it.
+static bool scanTablesDefined(const unsigned char* bytes, size_t size)
+{
+    bool defined[2][4] = {};
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF) {
+            at++;
+            continue;
+        }
+        const int marker = bytes[at + 1];
+        if (marker == 0xD9)
+            return true;
+        // Stuffed zeros, restarts and fill bytes carry no length.
+        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += marker == 0xFF ? 1 : 2;
+            continue;
+        }
+        const size_t length = (size_t)bytes[at + 2] << 8 | bytes[at + 3];
+        const size_t end = std::min(size, at + 2 + length);
+        if (marker == 0xC4) {
+            for (size_t table = at + 4; table < end;) {
+                const int kind = bytes[table] >> 4, id = bytes[table] & 15;
+                if (kind < 2 && id < 4)
+                    defined[kind][id] = true;
+                int codes = 0;
+                for (size_t i = table + 1; i <= table + 16 && i < end; i++)
+                    codes += bytes[i];
+                table += 17 + codes;
+            }
+        } else if (marker == 0xDA && at + 5 <= size) {
+            const size_t components = bytes[at + 4];
+            const size_t spectrum = at + 5 + 2 * components;
+            if (spectrum + 3 > size)
+                return true; // stb_image finds the header short and refuses it itself
+            const int first = bytes[spectrum], last = bytes[spectrum + 1];
+            const bool refining = (bytes[spectrum + 2] >> 4) != 0;
+            for (size_t c = 0; c < components; c++) {
+                const int dc = bytes[at + 6 + 2 * c] >> 4, ac = bytes[at + 6 + 2 * c] & 15;
+                if (first == 0 && !refining && dc < 4 && !defined[0][dc])
+                    return false;
+                if (last > 0 && ac < 4 && !defined[1][ac])
+                    return false;
+            }
+        }
+        at += 2 + length;
+    }
+    return true;
+}
+
 // The whole file (malloc), or null when it cannot be read or is empty.
 static unsigned char* readAll(FILE* file, size_t* size)
 {
@@ -144,6 +199,12 @@ bool jpegDecodeStb(FILE* file, JpegImage* image)
         free(bytes);
         snprintf(image->reason, sizeof image->reason,
                  "is not a readable JPEG (a Huffman table of more than 256 codes)");
+        return false;
+    }
+    if (!scanTablesDefined(bytes, size)) {
+        free(bytes);
+        snprintf(image->reason, sizeof image->reason,
+                 "is not a readable JPEG (a scan uses a Huffman table that was never defined)");
         return false;
     }
     int width = 0, height = 0, components = 0;

@@ -115,3 +115,40 @@ TEST(StbJpeg, ClosesToLibjpegWithAndWithoutChromaSubsampling)
         }
     }
 }
+
+// stb_image 2.27 leaves a Huffman table no DHT marker defined as whatever its memory held, and
+// decodes through it far outside its arrays: such a scan is refused before stb_image sees it.
+TEST(StbJpeg, AScanThroughAnUndefinedHuffmanTableIsRefusedFirst)
+{
+    const std::vector<unsigned char> good =
+        readBytes(writeJpeg("tables.jpg", 32, 24, 3, gradientWithEdges(32, 24)));
+    const struct {
+        const char* what;
+        unsigned char tables; // the first scan component's DC (high) and AC (low) table
+        bool refused;
+    } cases[] = {
+        {"the tables the file defines", 0x00, false},
+        {"AC table 3, never defined", 0x03, true},
+        {"DC table 2, never defined", 0x20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes = good;
+        for (size_t at = 2; at + 6 < bytes.size(); at++)
+            if (bytes[at] == 0xFF && bytes[at + 1] == 0xDA) {
+                bytes[at + 6] = c.tables;
+                break;
+            }
+        FILE* file = std::fopen(writeBytes("tables_spoiled.jpg", bytes).c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        JpegImage image = {};
+        const bool decoded = jpegDecodeStb(file, &image);
+        std::fclose(file);
+        free(image.pixels);
+        EXPECT_EQ(decoded, !c.refused) << image.reason;
+        if (c.refused) {
+            EXPECT_STREQ(image.reason, "is not a readable JPEG (a scan uses a Huffman table "
+                                       "that was never defined)");
+        }
+    }
+}

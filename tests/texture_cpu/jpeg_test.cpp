@@ -254,6 +254,13 @@ TEST_P(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
     corrupt[good.size() / 2] = 0xFF;
     corrupt[good.size() / 2 + 1] = 0xC0;
     std::vector<unsigned char> noEnd(good.begin(), good.end() - 2);
+    // The scan's first component decodes through AC table 3, which no DHT marker defines.
+    std::vector<unsigned char> undefinedTable = good;
+    for (size_t at = 2; at + 6 < undefinedTable.size(); at++)
+        if (undefinedTable[at] == 0xFF && undefinedTable[at + 1] == 0xDA) {
+            undefinedTable[at + 6] = 0x03;
+            break;
+        }
 
     const struct {
         std::string path;
@@ -266,6 +273,8 @@ TEST_P(BadJpegDeathTest, SpoiledFilesEndTheRunNamingFileAndReason)
          "garbage\\.jpg is not a readable JPEG \\(Not a JPEG file: starts with 0x0b 0x30\\)"},
         {writeBytes("corrupt.jpg", corrupt), "corrupt\\.jpg is not a readable JPEG \\(Corrupt"},
         {writeBytes("no_end.jpg", noEnd), "no_end\\.jpg is not a readable JPEG \\(Premature end"},
+        {writeBytes("undefined_table.jpg", undefinedTable),
+         "undefined_table\\.jpg is not a readable JPEG \\(Huffman table 0x03 was not defined\\)"},
         {writeBytes("empty.jpg", {}), "empty\\.jpg is not a readable JPEG \\(Empty input file\\)"},
         {writePng("picture.png.jpg", 8, 8, std::vector<unsigned char>(256, 200)),
          "picture\\.png\\.jpg is not a readable JPEG \\(Not a JPEG file: starts with 0x89 0x50\\)"},
