@@ -144,12 +144,15 @@ static const DWORD windowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_
 
 static HWND createHwnd(const char* title, int x, int y, int width, int height, int visible)
 {
+    // A hidden window has no frame: the desktop clamps a captioned window to about its own
+    // size, and a tool drawing 1920x1440 on a smaller screen would read back pixels the
+    // window does not have. A popup keeps exactly the size asked.
+    DWORD style = visible ? windowedStyle : WS_POPUP;
     // The outer size that gives a client area of exactly width x height.
     RECT frame = {0, 0, width, height};
-    AdjustWindowRect(&frame, windowedStyle, FALSE);
+    AdjustWindowRect(&frame, style, FALSE);
     return CreateWindowExW(0, windowClass, wide(title).c_str(),
-                           windowedStyle | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
-                               (visible ? WS_VISIBLE : 0),
+                           style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0),
                            x, y, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                            nullptr, instance, nullptr);
 }
