@@ -70,6 +70,21 @@ static void guardDisplay()
     SetConsoleCtrlHandler(restoreOnConsoleClose, TRUE);
 }
 
+// ---- the display kept on -----------------------------------------------------------------
+
+// Swallowing SC_MONITORPOWER does not stop the system's display-off timer: a presentation asks
+// for the display for as long as one of its windows is open and lets it go with the last (SDL
+// does the same on Linux). Tools with nobody looking leave the timer alone.
+static void holdDisplayWhileOpen()
+{
+    if (platformUnattended)
+        return;
+    int open = 0;
+    for (const PlatformWindow& slot : windowPool)
+        open |= slot.used && slot.hwnd;
+    SetThreadExecutionState(open ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
 // ---- windows and contexts ------------------------------------------------------------------
 
 static PlatformWindow* windowOf(HWND hwnd)
@@ -253,6 +268,7 @@ PlatformWindow* platformCreateWindow(const char* title, int x, int y, int width,
         SetForegroundWindow(window->hwnd);
         SetFocus(window->hwnd);
     }
+    holdDisplayWhileOpen();
     return window;
 }
 
@@ -325,6 +341,7 @@ void platformDestroyWindow(PlatformWindow* window)
     window->hwnd = nullptr;
     window->dc = nullptr;
     releaseIfGone(window);
+    holdDisplayWhileOpen();
 }
 
 void platformSwap(PlatformWindow* window)
