@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -73,6 +74,15 @@ static DWORD WINAPI feed(void*)
 
 int platformAudioOpen(int rate, int bufferFrames, PlatformAudioCallback callback)
 {
+    // A fatal error exits without closing the player. exit() then destroys this file's
+    // buffers and the player's state while the feeder refills them and waveOut still reads
+    // them; a handler registered now runs before those destructors (all made before main), so
+    // the device is closed on that way out too.
+    static int closedAtExit = 0;
+    if (!closedAtExit) {
+        atexit(platformAudioClose);
+        closedAtExit = 1;
+    }
     WAVEFORMATEX format = {};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 2;
@@ -85,6 +95,8 @@ int platformAudioOpen(int rate, int bufferFrames, PlatformAudioCallback callback
         return 0;
     if (waveOutOpen(&waveDevice, WAVE_MAPPER, &format, (DWORD_PTR)doneEvent, 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        // Nothing open, for the close at exit to see.
+        waveDevice = nullptr;
         CloseHandle(doneEvent);
         return 0;
     }

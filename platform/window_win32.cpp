@@ -70,6 +70,21 @@ static void guardDisplay()
     SetConsoleCtrlHandler(restoreOnConsoleClose, TRUE);
 }
 
+// ---- the display kept on -----------------------------------------------------------------
+
+// Swallowing SC_MONITORPOWER does not stop the system's display-off timer: a presentation asks
+// for the display for as long as one of its windows is open and lets it go with the last (SDL
+// does the same on Linux). Tools with nobody looking leave the timer alone.
+static void holdDisplayWhileOpen()
+{
+    if (platformUnattended)
+        return;
+    int open = 0;
+    for (const PlatformWindow& slot : windowPool)
+        open |= slot.used && slot.hwnd;
+    SetThreadExecutionState(open ? ES_CONTINUOUS | ES_DISPLAY_REQUIRED : ES_CONTINUOUS);
+}
+
 // ---- windows and contexts ------------------------------------------------------------------
 
 static PlatformWindow* windowOf(HWND hwnd)
@@ -144,12 +159,15 @@ static const DWORD windowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_
 
 static HWND createHwnd(const char* title, int x, int y, int width, int height, int visible)
 {
+    // A hidden window has no frame: the desktop clamps a captioned window to about its own
+    // size, and a tool drawing 1920x1440 on a smaller screen would read back pixels the
+    // window does not have. A popup keeps exactly the size asked.
+    DWORD style = visible ? windowedStyle : WS_POPUP;
     // The outer size that gives a client area of exactly width x height.
     RECT frame = {0, 0, width, height};
-    AdjustWindowRect(&frame, windowedStyle, FALSE);
+    AdjustWindowRect(&frame, style, FALSE);
     return CreateWindowExW(0, windowClass, wide(title).c_str(),
-                           windowedStyle | WS_CLIPCHILDREN | WS_CLIPSIBLINGS |
-                               (visible ? WS_VISIBLE : 0),
+                           style | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | (visible ? WS_VISIBLE : 0),
                            x, y, frame.right - frame.left, frame.bottom - frame.top, nullptr,
                            nullptr, instance, nullptr);
 }
@@ -250,6 +268,7 @@ PlatformWindow* platformCreateWindow(const char* title, int x, int y, int width,
         SetForegroundWindow(window->hwnd);
         SetFocus(window->hwnd);
     }
+    holdDisplayWhileOpen();
     return window;
 }
 
@@ -322,6 +341,7 @@ void platformDestroyWindow(PlatformWindow* window)
     window->hwnd = nullptr;
     window->dc = nullptr;
     releaseIfGone(window);
+    holdDisplayWhileOpen();
 }
 
 void platformSwap(PlatformWindow* window)

@@ -97,9 +97,10 @@ static const char* outputFileProblem(const char* file)
         fclose(existing);
         return nullptr;
     }
-    std::string path(file);
-    size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    // The path library's parent, not the last '/': on Windows a backslash or a drive
+    // ("C:s.png") ends the folder too. Named with a closing separator, like a folder.
+    fs::path parent = fs::path(file).parent_path();
+    std::string folder = parent.empty() ? "." : (parent / "").string();
     if (!fs::is_directory(folder, error))
         problem = "cannot be written: there is no folder " + folder;
     else if (!folderTakesFiles(folder))
