@@ -25,14 +25,20 @@ case "${1:-}" in
         scripts/check-hardened
         scripts/check-windows
         exec scripts/check-release --in-suite ;;
-  "")   # Only what a run needs (the production, the render tool, the generators behind them
+  "")   # Nowhere to show a window: the production as a video instead, so a run gives a result
+        # anywhere. Said first, so that the build's output is not all a first run shows.
+        headless=0
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+          headless=1
+          echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): once built, the production is rendered to build/grobulant.mp4 instead." >&2
+        fi
+        # Only what a run needs (the production, the render tool, the generators behind them
         # and data/): the suites and benchmarks would keep a first run waiting for minutes.
+        echo "Building the production, grobulant-render and data/ in build/ (the first time takes a minute or more)." >&2
         cmake --build build -j"$(nproc)" --target grobulant grobulant-render data
         cd build
-        # Nowhere to show a window: the production as a video instead, so a run gives a result
-        # anywhere.
-        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-          echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): rendering the production to build/grobulant.mp4 instead." >&2
+        if [ "$headless" = 1 ]; then
+          echo "Rendering the production to build/grobulant.mp4 (30 frames a second, with its sound)." >&2
           exec ./grobulant-render --video grobulant.mp4 --fps 30
         fi
         exec ./grobulant ;;
