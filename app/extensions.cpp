@@ -84,5 +84,5 @@ void zintInitExtensions()
         return;
     }
     if (!zintOpenMultisampleWindow(settings.fullscreen, 16, titleTextNoStop, 0, 0, zintWindowProc))
-        zintFatal("Multisample init failed!");
+        zintFatalWithNote("Multisample init failed!", zintWindowFailureNote());
 }

@@ -34,12 +34,21 @@ static const struct {
 
 void zintFatal(const char* message)
 {
+    zintFatalWithNote(message, nullptr);
+}
+
+void zintFatalWithNote(const char* message, const char* note)
+{
     if (zintFatalHook)
         zintFatalHook(message);
     // Also on stderr, first: the box may have no display to appear on, and a log outlives it.
     fprintf(stderr, "%s\n", message);
     fflush(stderr);
     platformMessageBox(message, titleText, MB_ICONERROR);
+    if (note) {
+        fprintf(stderr, "%s\n", note);
+        fflush(stderr);
+    }
     zintCloseWindow();
     // A failed run must look failed to whoever started it.
     exit(1);

@@ -14,6 +14,9 @@ extern const char* const titleTextNoStop;
 
 // Error box, window teardown (display mode restored), message on stderr, exit status 1.
 [[noreturn]] void zintFatal(const char* message);
+// The same, and then, after the box, a note of ours on stderr saying what went wrong and what
+// the user can do (the box keeps the production's own text); a null note adds nothing.
+[[noreturn]] void zintFatalWithNote(const char* message, const char* note);
 // Null in the production. The fuzz targets (tests/fuzz/) set it to a function that longjmps
 // back to their harness, so that one process can try thousands of bad files: zintFatal calls
 // it first, before anything is printed or torn down. A hook that returns changes nothing.

@@ -46,7 +46,7 @@ void zintInit()
 {
     if (!zintOpenWindow(settings.fullscreen, settings.screenWidth, settings.screenHeight, 32, 16,
                         titleText, 0, 0, zintWindowProc))
-        zintFatal("Init failed!");
+        zintFatalWithNote("Init failed!", zintWindowFailureNote());
     zintCaptureTextureSize();
     zintInitExtensions();
     // The empty bar, shown before anything is built.

@@ -18,6 +18,27 @@ int viewerWaits = 1;
 static PlatformWindow* mainWindow = nullptr;
 static PlatformWindow* multisampleWindow = nullptr;
 
+static char failureNote[200];
+
+// A desktop without the dialog's mode (the default is 640x480, which many flat panels lack)
+// is the likeliest failure, and the one the user can get past.
+static int zintEnterFullscreen(PlatformWindow* window, int width, int height, int colourBits)
+{
+    if (platformEnterFullscreen(window, width, height, colourBits))
+        return 1;
+    snprintf(failureNote, sizeof failureNote,
+             "The display refused the full-screen mode %dx%d at %d bits per pixel; untick "
+             "Fullscreen in the setup dialog to run in a window of that size, or choose "
+             "another display mode there",
+             width, height, colourBits);
+    return 0;
+}
+
+const char* zintWindowFailureNote()
+{
+    return failureNote[0] ? failureNote : nullptr;
+}
+
 static PlatformWindow*& windowInUse()
 {
     return settings.fsaa ? multisampleWindow : mainWindow;
@@ -47,11 +68,12 @@ PlatformWindow* zintOpenWindow(int fullscreen, int width, int height, int colour
                                int depthBits, const char* title, int x, int y,
                                PlatformWindowProc proc)
 {
+    failureNote[0] = 0;
     mainWindow = zintCreateWindow(title, x, y, width, height, fullscreen, depthBits, 0, proc,
                                   nullptr);
     if (!mainWindow)
         return nullptr;
-    if (fullscreen && !platformEnterFullscreen(mainWindow, width, height, colourBits))
+    if (fullscreen && !zintEnterFullscreen(mainWindow, width, height, colourBits))
         return nullptr;
     platformShowCursor(!fullscreen);
     if (!platformCreateContext(mainWindow))
@@ -73,6 +95,7 @@ int zintOpenMultisampleWindow(int fullscreen, int depthBits, const char* title, 
     destroyingWindow = 0;
     mainWindow = nullptr;
 
+    failureNote[0] = 0;
     int noFormat = 0;
     multisampleWindow = zintCreateWindow(title, x, y, settings.screenWidth, settings.screenHeight,
                                          fullscreen, depthBits, 4, proc, &noFormat);
@@ -80,8 +103,8 @@ int zintOpenMultisampleWindow(int fullscreen, int depthBits, const char* title, 
         zintFatal("Did not find any suitable pixelformats for multisampling for your POS 3d-card");
     if (!multisampleWindow)
         return 0;
-    if (fullscreen && !platformEnterFullscreen(multisampleWindow, settings.screenWidth,
-                                               settings.screenHeight, 32))
+    if (fullscreen && !zintEnterFullscreen(multisampleWindow, settings.screenWidth,
+                                           settings.screenHeight, 32))
         return 0;
     return platformCreateContext(multisampleWindow);
 }

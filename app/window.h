@@ -18,6 +18,10 @@ extern int viewerWaits;
 PlatformWindow* zintOpenWindow(int fullscreen, int width, int height, int colourBits,
                                int depthBits, const char* title, int x, int y,
                                PlatformWindowProc proc);
+// Why the last zintOpenWindow or zintOpenMultisampleWindow failed, for the user, when the
+// display refused the full-screen mode (which mode, and that the dialog's Fullscreen box can be
+// unticked); null for any other failure.
+const char* zintWindowFailureNote();
 // Replaces the main window by a 4x multisampled one of screenWidth x screenHeight; 1 on
 // success, 0 on failure; fatal when the desktop has no multisampled format at all.
 int zintOpenMultisampleWindow(int fullscreen, int depthBits, const char* title, int x, int y,

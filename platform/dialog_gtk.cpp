@@ -268,19 +268,24 @@ int platformDialogRun(const DialogTemplate* layout, PlatformDialogProc proc)
     if (!localeKept) gtk_disable_setlocale();
     localeKept = 1;
     if (!gtk_init_check(nullptr, nullptr)) {
-        // What a newcomer on a headless machine can do instead.
+        // The dialog's own caption ("ZINT") tells a user nothing: this says which window and
+        // what a newcomer on a headless machine can do instead, from an unpacked archive or
+        // from the source tree.
         static const char* const instead =
-            ". Without a display, ./run.sh renders the production to build/grobulant.mp4, and "
-            "grobulant-render draws its pictures, a video or a contact sheet (see the README)";
+            ". Without a display, grobulant-render (beside grobulant) draws the production's "
+            "pictures, a video or a contact sheet (see the README); in the source tree, "
+            "./run.sh renders the whole production to build/grobulant.mp4";
         const char* display = getenv("DISPLAY");
         if (display)
             snprintf(failure, sizeof failure,
-                     "Cannot show the dialog \"%s\": cannot open the display \"%s\"%s",
-                     layout->caption, display, instead);
+                     "Cannot show the setup dialog (display mode and options): cannot open "
+                     "the display \"%s\"%s",
+                     display, instead);
         else
             snprintf(failure, sizeof failure,
-                     "Cannot show the dialog \"%s\": no display (DISPLAY is not set)%s",
-                     layout->caption, instead);
+                     "Cannot show the setup dialog (display mode and options): no display "
+                     "(DISPLAY is not set)%s",
+                     instead);
         return DIALOG_FAILED;
     }
     GtkCssProvider* style = dialogStyle(layout);
@@ -292,8 +297,7 @@ int platformDialogRun(const DialogTemplate* layout, PlatformDialogProc proc)
     while (!dialog.ended && window) gtk_main_iteration();
     int result = dialog.ended ? dialog.result : DIALOG_FAILED;
     if (!dialog.ended)
-        snprintf(failure, sizeof failure, "The dialog \"%s\" was closed without an answer",
-                 layout->caption);
+        snprintf(failure, sizeof failure, "The setup dialog was closed without an answer");
     platformDialogDestroy(&dialog);
     shown = nullptr;
     destroyWindow();

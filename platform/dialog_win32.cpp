@@ -158,13 +158,13 @@ int platformDialogRun(const DialogTemplate* layout, PlatformDialogProc proc)
         dialogMessage, 0);
     shown = nullptr;
     if (result == -1) {
-        snprintf(failure, sizeof failure, "Cannot show the dialog \"%s\" (error %lu)",
-                 layout->caption, GetLastError());
+        snprintf(failure, sizeof failure,
+                 "Cannot show the setup dialog (display mode and options): Windows error %lu",
+                 GetLastError());
         return DIALOG_FAILED;
     }
     if (!dialog.ended) {
-        snprintf(failure, sizeof failure, "The dialog \"%s\" was closed without an answer",
-                 layout->caption);
+        snprintf(failure, sizeof failure, "The setup dialog was closed without an answer");
         return DIALOG_FAILED;
     }
     return dialog.result;

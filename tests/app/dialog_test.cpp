@@ -409,7 +409,9 @@ TEST(SetupDialogWithoutDisplay, FailsWithAReason)
             fprintf(stderr, "%s\n", platformDialogFailure());
             exit(result == DIALOG_FAILED ? 3 : 4);
         },
-        testing::ExitedWithCode(3), "Cannot show the dialog \"ZINT\": no display");
+        testing::ExitedWithCode(3),
+        "Cannot show the setup dialog \\(display mode and options\\): no display \\(DISPLAY "
+        "is not set\\)\\. Without a display, grobulant-render");
     EXPECT_EXIT(
         {
             setenv("DISPLAY", ":4711", 1);

@@ -55,6 +55,26 @@ TEST(MessageBoxesDeathTest, FatalShowsTheErrorBoxWritesStderrAndExitsWithOne)
         "Plovix & Smorlin\\.> text <Init failed!>");
 }
 
+TEST(MessageBoxesDeathTest, FatalNoteComesAfterTheBoxAndNullAddsNothing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The box keeps the production's own text; our note is for whoever reads stderr after it.
+    EXPECT_EXIT(
+        {
+            platformMessageBoxHook = printBox;
+            zintFatalWithNote("Init failed!", "The display refused the full-screen mode");
+        },
+        testing::ExitedWithCode(1),
+        "Init failed!\nbox icon 16 caption <[^>]*> text <Init failed!>\n"
+        "The display refused the full-screen mode\n$");
+    EXPECT_EXIT(
+        {
+            platformMessageBoxHook = printBox;
+            zintFatalWithNote("Init failed!", nullptr);
+        },
+        testing::ExitedWithCode(1), "text <Init failed!>\n$");
+}
+
 TEST(MessageBoxesDeathTest, FatalBeforeAnyWindowStillExits)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

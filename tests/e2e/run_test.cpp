@@ -140,6 +140,7 @@ struct FaultCase {
     const char* screen;
     std::vector<std::string> env; // non-empty: through the preload library
     std::vector<const char*> boxes; // every box in order; the last is the fatal one
+    const char* note = nullptr; // our line on stderr after the fatal box, if any
 };
 
 TEST(EndToEnd, StartUpFaultsEndWithTheirMessageAndStatusOne)
@@ -154,7 +155,10 @@ TEST(EndToEnd, StartUpFaultsEndWithTheirMessageAndStatusOne)
           "demo!"}},
         {"16-bit screen", "640x480x16", {},
          {swapWarning, "Failed to initialize 24bpp mode, buy some decent hardware asshole!"}},
-        {"no display mode of the chosen size", "1280x1024x24", {}, {"Init failed!"}},
+        {"no display mode of the chosen size", "1280x1024x24", {}, {"Init failed!"},
+         "The display refused the full-screen mode 640x480 at 32 bits per pixel; untick "
+         "Fullscreen in the setup dialog to run in a window of that size, or choose another "
+         "display mode there"},
         {"a frame leaves a GL error pending", "640x480x24", {"GLTAMPER_ERROR_AFTER_CLEARS=3"},
          {swapWarning, "GL_INVALID_OPERATION"}},
     };
@@ -166,8 +170,12 @@ TEST(EndToEnd, StartUpFaultsEndWithTheirMessageAndStatusOne)
             closeBox(&run, message);
         EXPECT_EQ(finish(&run), 1);
         std::string err = errText(run);
-        EXPECT_EQ(err.substr(err.rfind('\n', err.size() - 2) + 1),
-                  std::string(c.boxes.back()) + "\n");
+        std::string tail = std::string(c.boxes.back()) + "\n";
+        if (c.note)
+            tail += std::string(c.note) + "\n";
+        size_t lineStart = err.size() > tail.size() ? err.size() - tail.size() : 0;
+        EXPECT_EQ(err.substr(lineStart), tail);
+        EXPECT_TRUE(lineStart == 0 || err[lineStart - 1] == '\n') << err;
     }
 }
 

@@ -28,8 +28,14 @@ static const char* const usageLine =
 // What --help adds below the usage line.
 static const char* const helpText =
     "Renders the production offline from the folder that holds data/; demo times T and steps P\n"
-    "are in patterns (16 beats at 138 BPM, about 6.96 s). Without a display it draws on SDL's\n"
-    "offscreen driver.\n"
+    "are in patterns (16 beats at 138 BPM, about 6.96 s).\n"
+#ifdef _WIN32
+    "It draws through the desktop's OpenGL driver (WGL) in a window that is never shown.\n"
+#else
+    "Without a display (DISPLAY and WAYLAND_DISPLAY unset) it draws on SDL's offscreen driver\n"
+    "(EGL: libegl1 and a driver such as Mesa's llvmpipe); under a display its window stays\n"
+    "hidden.\n"
+#endif
     "  --size WxH        640x480 (default), 800x600 or 1024x768, the dialog's sizes, whose\n"
     "                    pictures are the whole window; or 1280x720 or 1920x1080, whose pictures\n"
     "                    are the letterbox alone (the 16:9 band between the black bars)\n"
