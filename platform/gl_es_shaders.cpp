@@ -131,7 +131,7 @@ static std::string vertexSource(const Key& key)
             s += "  normal = normalize(normal);\n";
     }
     if (key.lighting) {
-        s += key.colourMaterial ? "  vec4 ambient = aColour, diffuse = aColour;\n"
+        s += key.colourMaterial ? "  vec4 ambient = clamp(aColour, 0.0, 1.0), diffuse = ambient;\n"
                                 : "  vec4 ambient = uMaterialAmbient, diffuse = uMaterialDiffuse;\n";
         if (key.pointLight)
             s += "  vec3 toLight = uLightPosition.xyz / uLightPosition.w - eye.xyz / eye.w;\n"
@@ -152,7 +152,8 @@ static std::string vertexSource(const Key& key)
              "                   highlight * uLightSpecular.rgb * uMaterialSpecular.rgb);\n"
              "  vColour = clamp(vec4(lit, diffuse.a), 0.0, 1.0);\n";
     } else {
-        s += "  vColour = aColour;\n";
+        // GL clamps the colour a vertex brings to [0, 1] before it is interpolated.
+        s += "  vColour = clamp(aColour, 0.0, 1.0);\n";
     }
     bool sphere = false;
     for (const UnitKey& k : key.units)
@@ -171,7 +172,8 @@ static std::string vertexSource(const Key& key)
         s += "  vec4 coordinates" + n + " = aTexCoord" + n + ";\n";
         for (int c = 0; c < 4; c++) {
             const std::string target = "  coordinates" + n + "." + components[c] + " = ";
-            const std::string plane = "[" + std::to_string(c) + "]";
+            std::string plane = "[0]";
+            plane[1] = char('0' + c);
             if (k.generation[c] == GEN_OBJECT)
                 s += target + "dot(uObjectPlane" + n + plane + ", aPosition);\n";
             else if (k.generation[c] == GEN_EYE)
