@@ -17,7 +17,7 @@ namespace gles {
 
 // ---- the key --------------------------------------------------------------------------------
 
-enum Generation : uint8_t { GEN_OFF, GEN_OBJECT, GEN_EYE, GEN_SPHERE };
+enum Generation : uint8_t { GEN_OFF, GEN_OBJECT, GEN_EYE, GEN_SPHERE, GEN_NORMAL, GEN_REFLECTION };
 
 struct UnitKey {
     uint8_t on, alpha;
@@ -40,17 +40,29 @@ static Generation generationOf(GLenum mode)
     case GL_OBJECT_LINEAR: return GEN_OBJECT;
     case GL_EYE_LINEAR: return GEN_EYE;
     case GL_SPHERE_MAP: return GEN_SPHERE;
+    case GL_NORMAL_MAP: return GEN_NORMAL;
+    case GL_REFLECTION_MAP: return GEN_REFLECTION;
     }
     return GEN_OFF;
 }
 
+// Whether any unit generates a coordinate from the eye-space reflection vector.
+static bool needsReflection(const Key& key)
+{
+    for (const UnitKey& k : key.units)
+        for (uint8_t g : k.generation)
+            if (g == GEN_SPHERE || g == GEN_REFLECTION)
+                return true;
+    return false;
+}
+
 static bool needsNormal(const Key& key)
 {
-    if (key.lighting)
+    if (key.lighting || needsReflection(key))
         return true;
     for (const UnitKey& k : key.units)
         for (uint8_t g : k.generation)
-            if (g == GEN_SPHERE)
+            if (g == GEN_NORMAL)
                 return true;
     return false;
 }
@@ -155,11 +167,7 @@ static std::string vertexSource(const Key& key)
         // GL clamps the colour a vertex brings to [0, 1] before it is interpolated.
         s += "  vColour = clamp(aColour, 0.0, 1.0);\n";
     }
-    bool sphere = false;
-    for (const UnitKey& k : key.units)
-        for (uint8_t g : k.generation)
-            sphere |= g == GEN_SPHERE;
-    if (sphere)
+    if (needsReflection(key))
         s += "  vec3 reflected = reflect(normalize(eye.xyz), normal);\n"
              "  vec2 sphere = reflected.xy / (2.0 * sqrt(reflected.x * reflected.x + reflected.y *\n"
              "    reflected.y + (reflected.z + 1.0) * (reflected.z + 1.0))) + 0.5;\n";
@@ -180,6 +188,10 @@ static std::string vertexSource(const Key& key)
                 s += target + "dot(uEyePlane" + n + plane + ", eye);\n";
             else if (k.generation[c] == GEN_SPHERE)
                 s += target + "sphere." + (c ? "y" : "x") + ";\n";
+            else if (k.generation[c] == GEN_NORMAL)
+                s += target + "normal." + "xyz"[c] + ";\n";
+            else if (k.generation[c] == GEN_REFLECTION)
+                s += target + "reflected." + "xyz"[c] + ";\n";
         }
         s += "  vTexCoord" + n + " = uTextureMatrix" + n + " * coordinates" + n + ";\n";
     }
