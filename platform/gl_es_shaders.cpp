@@ -311,7 +311,12 @@ static std::string fragmentSource(const Key& key)
     if (key.alphaFunction)
         s += std::string("  float alpha = previous.a;\n  if (!(") + comparison(key.alphaFunction) +
              ")) discard;\n";
-    return s + "  fragmentColour = previous;\n}\n";
+    // The colour buffer's step is 1/255. Desktop llvmpipe rounds a fixed-function result that
+    // lies halfway between two steps to the even one (a level of the glow is a sum of eight
+    // eighths, where that happens at every eighth texel value); the same driver's texels reach
+    // a program a hair off, so without this every halfway value would round down, and the
+    // glow's finer levels would lose a step in eight. Within 1/64 of a step is halfway.
+    return s + "  fragmentColour = roundEven(round(previous * (255.0 * 32.0)) / 32.0) / 255.0;\n}\n";
 }
 
 // ---- programs -------------------------------------------------------------------------------
