@@ -34,8 +34,11 @@ static std::vector<Pixel> magnifiedRow(GLint wrap, int y)
 
 TEST_F(GlLayerClamp, ClampDiffersFromClampToEdgeOnlyWithinHalfATexelOfTheBorder)
 {
-    // Half a texel from the border is 16 pixels in: the middle rows read the texels alone.
-    EXPECT_EQ(magnifiedRow(GL_CLAMP, 32), magnifiedRow(GL_CLAMP_TO_EDGE, 32));
+    // Half a texel from the border is 16 pixels in: inside that, both read the texels alone.
+    const std::vector<Pixel> clampMiddle = magnifiedRow(GL_CLAMP, 32);
+    const std::vector<Pixel> edgeMiddle = magnifiedRow(GL_CLAMP_TO_EDGE, 32);
+    for (int x = 17; x < 47; x++)
+        EXPECT_EQ(clampMiddle[x], edgeMiddle[x]) << x;
     const std::vector<Pixel> clamp = magnifiedRow(GL_CLAMP, 0);
     const std::vector<Pixel> edge = magnifiedRow(GL_CLAMP_TO_EDGE, 0);
     int differing = 0, largest = 0;
