@@ -285,11 +285,18 @@ static int fetchEsCalls()
 
 int glesContextMade()
 {
-    if (!fetchEsCalls())
+    // The production's own message for a context that could not be made follows; this says
+    // what the layer missed.
+    if (!fetchEsCalls()) {
+        fprintf(stderr, "gl layer: the context's driver lacks an OpenGL ES 3.0 function\n");
         return 0;
+    }
     const char* version = reinterpret_cast<const char*>(es.glGetString(GL_VERSION));
-    if (!version || strncmp(version, "OpenGL ES 3", 11) != 0)
+    if (!version || strncmp(version, "OpenGL ES 3", 11) != 0) {
+        fprintf(stderr, "gl layer: the context is %s, not OpenGL ES 3\n",
+                version ? version : "of no version");
         return 0;
+    }
     GLint viewport[4] = {0, 0, 0, 0};
     es.glGetIntegerv(GL_VIEWPORT, viewport);
     initialState(viewport[2], viewport[3]);
