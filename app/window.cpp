@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 
 #include <cstdio>
+#include <initializer_list>
 
 int destroyingWindow = 0;
 int clampMode = GL_CLAMP;

@@ -1,0 +1,14 @@
+# How the browser's programs are linked (included by CMakeLists.txt for an emscripten build).
+#   - ASYNCIFY: the production keeps its own loop and start-up order; the swap, sleep, the
+#     setup form and the boxes give control back to the browser and resume where they were,
+#     so every loading frame is shown as it is drawn.
+#   - The data is written into the program's file system by the page before main runs
+#     (web/index.html fetches it), so the file system is built in whole.
+#   - exit() ends the run for good: the page is told (onExit) and says so.
+set(GROBULANT_WEB_LINK_OPTIONS
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
+  -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
+target_link_options(grobulant_core INTERFACE ${GROBULANT_WEB_LINK_OPTIONS})

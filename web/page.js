@@ -1,0 +1,82 @@
+// The page around the production: fetches data/ into the program's file system, starts
+// grobulant (or, for index.html?frames=4.6,12.6, grobulant-render drawing those demo times,
+// the pictures then shown in the page), and says when the run has ended and how.
+'use strict';
+(function() {
+  var status = document.getElementById('status');
+  var query = new URLSearchParams(location.search);
+  var frames = query.get('frames');
+  var program = frames ? 'grobulant-render' : 'grobulant';
+  // Everything the program prints, for whoever looks at the page (and for its tests).
+  var log = window.grobulantLog = [];
+  function say(text) { status.textContent = text; }
+
+  // Every file data/files.txt names, written to /data. One the server does not have is left
+  // out: the production then names what it misses, as it would on a desktop.
+  async function fetchData() {
+    var list = await fetch('data/files.txt');
+    if (!list.ok) throw new Error('data/files.txt: ' + list.status + ' ' + list.statusText);
+    var names = (await list.text()).split('\n').filter(function(name) { return name; });
+    Module.FS.mkdir('/data');
+    var done = 0;
+    await Promise.all(names.map(async function(name) {
+      var response = await fetch('data/' + encodeURIComponent(name));
+      if (response.ok)
+        Module.FS.writeFile('/data/' + name, new Uint8Array(await response.arrayBuffer()));
+      else
+        console.warn('data/' + name + ': ' + response.status + ' ' + response.statusText);
+      say('Fetching the data: ' + (++done) + ' of ' + names.length + ' files');
+    }));
+  }
+
+  // The pictures grobulant-render wrote, shown in the page and kept by name as PNG data URLs.
+  function showFrames() {
+    var pictures = window.grobulantFrames = {};
+    var out = document.createElement('div');
+    out.id = 'frames';
+    Module.FS.readdir('/out').filter(function(name) { return /\.png$/.test(name); }).sort()
+      .forEach(function(name) {
+        var bytes = Module.FS.readFile('/out/' + name);
+        var text = '';
+        for (var i = 0; i < bytes.length; i += 32768)
+          text += String.fromCharCode.apply(null, bytes.subarray(i, i + 32768));
+        var image = document.createElement('img');
+        image.src = pictures[name] = 'data:image/png;base64,' + btoa(text);
+        image.title = name;
+        out.appendChild(image);
+      });
+    document.querySelector('main').appendChild(out);
+  }
+
+  window.Module = {
+    arguments: frames ? ['--frames', frames, '--out', '/out'] : [],
+    print: function(text) { log.push(text); console.log(text); },
+    printErr: function(text) { log.push(text); console.error(text); },
+    preRun: [function() {
+      Module.addRunDependency('data');
+      fetchData().then(function() {
+        say(frames ? 'Drawing demo times ' + frames : '');
+        Module.removeRunDependency('data');
+      }, function(error) {
+        say('The data could not be fetched: ' + error.message);
+        console.error(error);
+      });
+    }],
+    onExit: function(code) {
+      window.grobulantExit = code;
+      if (frames && code === 0) showFrames();
+      say(code === 0 ? 'The production has ended.'
+                     : 'The production has ended with status ' + code + '.');
+      if (Module.grobulant && Module.grobulant.stage)
+        Module.grobulant.stage.querySelectorAll('canvas').forEach(function(c) { c.remove(); });
+    },
+    onAbort: function(what) {
+      window.grobulantExit = 'abort';
+      say('The production stopped: ' + what);
+    },
+  };
+  var script = document.createElement('script');
+  script.src = program + '.js';
+  script.onerror = function() { say(program + '.js could not be loaded'); };
+  document.body.appendChild(script);
+})();
