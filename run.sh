@@ -20,6 +20,7 @@ case "${1:-}" in
   test) scripts/with-display ctest --test-dir build --output-on-failure -j"$(nproc)"
         scripts/test-pulse
         scripts/check-hardened
+        scripts/check-web
         exec scripts/check-windows ;;
   "")   cd build
         # Nowhere to show a window: the production as a video instead, so a run gives a result

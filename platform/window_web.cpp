@@ -103,10 +103,16 @@ EM_JS(int, webTakeKey, (), {
 });
 
 // The browser shows the frame once control is back with it; the next animation frame is the
-// moment to draw the one after. A hidden canvas (nobody watches) only lets the page breathe.
+// moment to draw the one after. A hidden canvas (nobody watches) only lets the page breathe,
+// through a message rather than a timer, which the browser would hold back 4 ms each time.
 EM_ASYNC_JS(void, webWaitFrame, (int hidden), {
+    var page = Module.grobulant;
+    page.frames = (page.frames || 0) + 1;
     await new Promise(function(resolve) {
-        if (hidden) setTimeout(resolve, 0); else requestAnimationFrame(resolve);
+        if (!hidden) return requestAnimationFrame(resolve);
+        var channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
     });
 });
 

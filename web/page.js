@@ -1,14 +1,30 @@
 // The page around the production: fetches data/ into the program's file system, starts
-// grobulant (or, for index.html?frames=4.6,12.6, grobulant-render drawing those demo times,
-// the pictures then shown in the page), and says when the run has ended and how.
+// grobulant, and says when the run has ended and how. Two more ways of running, the page's
+// grobulant-render: index.html?frames=4.6,12.6 draws those demo times offline and shows the
+// pictures in the page; index.html?bench=0.25 prints the benchmark table of every timeline
+// window (frames a quarter pattern apart) on the console.
 'use strict';
 (function() {
   var status = document.getElementById('status');
   var query = new URLSearchParams(location.search);
   var frames = query.get('frames');
-  var program = frames ? 'grobulant-render' : 'grobulant';
-  // Everything the program prints, for whoever looks at the page (and for its tests).
+  var bench = query.get('bench');
+  var program = frames || bench ? 'grobulant-render' : 'grobulant';
+  var args = frames ? ['--frames', frames, '--out', '/out'] : bench ? ['--bench', '--step', bench] : [];
+  // Everything the program prints, for whoever looks at the page (and for its tests), each
+  // line with the moment it came on the page's clock and, once sound plays, the position the
+  // audio context's own output timestamp says is being heard then.
   var log = window.grobulantLog = [];
+  function record(text) {
+    var line = {text: text, at: performance.now()};
+    var page = window.Module && Module.grobulant, sound = page && page.sound;
+    if (sound && sound.playing && page.audio.getOutputTimestamp) {
+      var stamp = page.audio.getOutputTimestamp();
+      var heard = stamp.contextTime + (line.at - stamp.performanceTime) / 1000;
+      line.heardMs = sound.startMs + Math.max(0, heard - sound.startContext) * 1000;
+    }
+    log.push(line);
+  }
   function say(text) { status.textContent = text; }
 
   // Every file data/files.txt names, written to /data. One the server does not have is left
@@ -49,10 +65,12 @@
   }
 
   window.Module = {
-    arguments: frames ? ['--frames', frames, '--out', '/out'] : [],
-    print: function(text) { log.push(text); console.log(text); },
-    printErr: function(text) { log.push(text); console.error(text); },
+    arguments: args,
+    print: function(text) { record(text); console.log(text); },
+    printErr: function(text) { record(text); console.error(text); },
     preRun: [function() {
+      // Variables the program reads, set by whoever drives the page (GROBULANT_DEBUG_CLOCK).
+      Object.assign(Module.ENV, window.grobulantEnvironment || {});
       Module.addRunDependency('data');
       fetchData().then(function() {
         say(frames ? 'Drawing demo times ' + frames : '');
