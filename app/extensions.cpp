@@ -40,6 +40,11 @@ int zintHasExtension(const char* name)
 
 void* zintGetProc(const char* name)
 {
+#ifdef GROBULANT_GL_LAYER
+    // On the layer, the entry points are its own: the ES driver's are not GL 1.x's.
+    if (glesLayer)
+        return glesGetProc(name);
+#endif
     return platformGetProc(name);
 }
 

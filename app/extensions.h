@@ -3,8 +3,7 @@
 // points are called: the names below then mean the fetched pointers, not the static symbols
 // that <GL/gl.h> declares (which a driver need not export).
 #pragma once
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/gl.h"
 
 extern PFNGLMULTITEXCOORD2FARBPROC zintMultiTexCoord2fARB;
 extern PFNGLACTIVETEXTUREARBPROC zintActiveTextureARB;

@@ -6,7 +6,7 @@
 #include "app/window.h"
 #include "platform/messages.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,8 +5,7 @@
 #include "app/fatal.h"
 #include "app/settings.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "platform/gl.h"
 
 #include <cstdio>
 #include <initializer_list>

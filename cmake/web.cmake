@@ -5,10 +5,15 @@
 #   - The data is written into the program's file system by the page before main runs
 #     (web/index.html fetches it), so the file system is built in whole.
 #   - exit() ends the run for good: the page is told (onExit) and says so.
+#   - The GL layer's table of entry points starts out holding the desktop GL's functions, which
+#     no browser has: they are left unresolved (a call would stop the program with their
+#     name), and scripts/build-web refuses the build if anything else is. The table holds the
+#     layer's own functions from the first context on, before anything draws.
 set(GROBULANT_WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']")
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
+  -sERROR_ON_UNDEFINED_SYMBOLS=0)
 target_link_options(grobulant_core INTERFACE ${GROBULANT_WEB_LINK_OPTIONS})

@@ -6,7 +6,7 @@
 #include "render/camera.h"
 #include "render/state.h"
 
-#include <GL/glu.h>
+#include "platform/gl.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #include "scenes/text.h"
 #include "scenes/tunnel.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 
 static float f(const PlanCall& c, int i)

@@ -7,8 +7,7 @@
 #include "compose/layers.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/gl.h"
 
 float loadProgress = 0.0f;
 int loadingDone = 0;

@@ -7,7 +7,7 @@
 #include "direction/assets.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // Linux back end). Window procedures get the classic message and key codes, so the
 // production's own procedures are written and tested without SDL.
 #include "platform/backend.h"
+#include "platform/gl_es.h"
 #include "platform/messages.h"
 
 #include <SDL2/SDL.h>
@@ -84,6 +85,13 @@ static SDL_Window* createSdlWindow(const char* title, int x, int y, int width, i
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+#ifdef GROBULANT_GL_LAYER
+    if (glesLayer) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    }
+#endif
     return SDL_CreateWindow(title, x, y, width, height, SDL_WINDOW_OPENGL | flags);
 }
 
@@ -155,7 +163,14 @@ int platformCreateContext(PlatformWindow* window)
     if (!window->sdl)
         return 0;
     window->context = SDL_GL_CreateContext(window->sdl);
-    return window->context && SDL_GL_MakeCurrent(window->sdl, window->context) == 0;
+    if (!window->context || SDL_GL_MakeCurrent(window->sdl, window->context) != 0)
+        return 0;
+#ifdef GROBULANT_GL_LAYER
+    // The layer starts afresh on every context: a new one has none of its programs.
+    if (glesLayer && !glesContextMade())
+        return 0;
+#endif
+    return 1;
 }
 
 void platformDeleteContext(PlatformWindow* window)
@@ -182,6 +197,10 @@ void platformSwap(PlatformWindow* window)
 {
     if (window && window->sdl)
         SDL_GL_SwapWindow(window->sdl);
+#ifdef GROBULANT_GL_LAYER
+    if (glesLayer)
+        glesFrameEnd();
+#endif
 }
 
 int platformSetSwapInterval(int interval)

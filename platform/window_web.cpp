@@ -9,6 +9,7 @@
 // callback instead would have to cut the loading sequence, which swaps once per asset deep
 // inside every builder, into steps of its own.
 #include "platform/backend.h"
+#include "platform/gl_es.h"
 #include "platform/messages.h"
 
 #include <emscripten.h>
@@ -151,6 +152,9 @@ EM_ASYNC_JS(void, webShowBox, (const char* text, const char* caption, int error)
 
 int platformInitVideo()
 {
+    // WebGL 2 is OpenGL ES 3.0: the engine's GL 1.x goes through the layer from the first
+    // context on.
+    glesLayer = 1;
     webPageStart();
     return 1;
 }
@@ -209,7 +213,14 @@ int platformCreateContext(PlatformWindow* window)
         std::fprintf(stderr, "This browser gives the page no WebGL 2 context\n");
         return 0;
     }
-    return emscripten_webgl_make_context_current(window->context) == EMSCRIPTEN_RESULT_SUCCESS;
+    if (emscripten_webgl_make_context_current(window->context) != EMSCRIPTEN_RESULT_SUCCESS)
+        return 0;
+    // The layer starts afresh on every context: a new one has none of its programs.
+    if (!glesContextMade()) {
+        std::fprintf(stderr, "The browser's WebGL 2 context lacks what the GL layer needs\n");
+        return 0;
+    }
+    return 1;
 }
 
 void platformDeleteContext(PlatformWindow* window)
@@ -236,8 +247,10 @@ void platformDestroyWindow(PlatformWindow* window)
 
 void platformSwap(PlatformWindow* window)
 {
-    if (window && window->canvas)
-        webWaitFrame(platformUnattended);
+    if (!window || !window->canvas)
+        return;
+    glesFrameEnd();
+    webWaitFrame(platformUnattended);
 }
 
 int platformSetSwapInterval(int interval)
@@ -246,6 +259,7 @@ int platformSetSwapInterval(int interval)
     return 1;
 }
 
+// The WebGL 2 functions the GL layer calls, by their ES names.
 void* platformGetProc(const char* name)
 {
     return emscripten_webgl_get_proc_address(name);

@@ -5,8 +5,7 @@
 #include "app/settings.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "platform/gl.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 
 #include "app/extensions.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 

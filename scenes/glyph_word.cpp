@@ -8,7 +8,7 @@
 #include "geometry/mesh.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "render/numeric.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 // Alpha-blended over everything, no depth, no culling (0x2140).
 static const uint32_t kGrainFlags = RENDER_ALPHA | RENDER_NODEPTH | RENDER_NOCULL;

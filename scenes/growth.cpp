@@ -12,7 +12,7 @@
 #include "scenes/helpers.h"
 #include "sound/music.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "render/numeric.h"
 #include "render/state.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cmath>
 

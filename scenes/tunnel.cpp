@@ -11,7 +11,7 @@
 #include "scenes/helpers.h"
 #include "texture/texture.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cmath>
 

@@ -10,7 +10,7 @@
 #include "texture/grain.h"
 #include "texture/jpeg.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "direction/timeline.h"
 #include "sound/music.h"
 
-#include <GL/gl.h>
+#include "platform/gl.h"
 
 #include <cmath>
 #include <cstdint>

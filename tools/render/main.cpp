@@ -181,6 +181,9 @@ int main(int argc, char** argv)
     // The tool's progress line stays readable without the production's per-frame lines.
     stopwatchFrameLines = options.stopwatch;
     glowReference = options.reference;
+#ifdef GROBULANT_GL_LAYER
+    glesLayer = options.gles;
+#endif
     const auto startUp = std::chrono::steady_clock::now();
     demoStartUp();
 
@@ -201,6 +204,10 @@ int main(int argc, char** argv)
         renderFrames(options);
     }
 
+#ifdef GROBULANT_GL_LAYER
+    if (options.gles)
+        glesReport(stderr);
+#endif
     demoShutdown();
     return 0;
 }

@@ -20,7 +20,7 @@
 
 static const char* const usageLine =
     "usage: grobulant-render [--size 640x480|800x600|1024x768|1280x720|1920x1080] [--fsaa] "
-    "[--reference] [--stopwatch] "
+    "[--reference] [--stopwatch] [--gles] "
     "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
     "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
     "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
@@ -59,6 +59,8 @@ static const char* const helpText =
     "                    one pass each\n"
     "  --stopwatch       the production's per-frame stopwatch lines on stderr too (without it\n"
     "                    only the start-up's)\n"
+    "  --gles            the production's GL 1.x drawn through our layer on an OpenGL ES 3\n"
+    "                    context; its programs and per-frame work are reported on stderr\n"
     "Every option belongs to the ways of rendering that use it; any other is refused. Demo times\n"
     "lie from 0 to the soundtrack's end. Progress goes to stderr on runs longer than a few\n"
     "seconds. Errors exit 1, bad arguments 2.\n"
@@ -259,6 +261,17 @@ static const char* takeStopwatch(RenderOptions* options, const char*)
     return nullptr;
 }
 
+static const char* takeGles(RenderOptions* options, const char*)
+{
+#ifdef GROBULANT_GL_LAYER
+    options->gles = 1;
+    return nullptr;
+#else
+    (void)options;
+    return "needs a build with the GL layer (GROBULANT_GL_LAYER)";
+#endif
+}
+
 // Each option with the ways of rendering that use it (any other refuses it) and the way of
 // rendering it chooses, if it chooses one.
 static const int picturing = RENDER_MODE_FRAMES | RENDER_MODE_VIDEO | RENDER_MODE_SHEET |
@@ -288,6 +301,7 @@ static const struct {
     {"--post", 0, takePost, RENDER_MODE_SCENE, 0},
     {"--reference", 0, takeReference, picturing, 0},
     {"--stopwatch", 0, takeStopwatch, picturing, 0},
+    {"--gles", 0, takeGles, picturing, 0},
 };
 constexpr int optionCount = int(sizeof optionTable / sizeof optionTable[0]);
 static_assert(optionCount <= 32, "the options given are kept as bits of one word");

@@ -32,6 +32,7 @@ struct RenderOptions {
     int post = 0;                    // --post, the scene through the timeline's post stage
     int reference = 0;               // --reference, the glow's plain path
     int stopwatch = 0;               // --stopwatch, the per-frame stopwatch lines too
+    int gles = 0;                    // --gles, drawn through the GL layer on OpenGL ES 3
 };
 
 // What renderParseArguments returns when the arguments make a run.
