@@ -4,7 +4,9 @@
 #     so every loading frame is shown as it is drawn.
 #   - The data is written into the program's file system by the page before main runs
 #     (web/index.html fetches it), so the file system is built in whole.
-#   - exit() ends the run for good: the page is told (onExit) and says so.
+#   - The page starts main itself once the data is in (web/page.js), so that it learns main's
+#     return value even after main has slept: the run's own end goes through the page as an
+#     exit() does (onExit), and the page says so.
 #   - The GL layer's table of entry points starts out holding the desktop GL's functions, which
 #     no browser has: they are left unresolved (a call would stop the program with their
 #     name), and scripts/build-web refuses the build if anything else is. The table holds the
@@ -14,6 +16,7 @@ set(GROBULANT_WEB_LINK_OPTIONS
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
+  -sINVOKE_RUN=0 "-sEXPORTED_FUNCTIONS=['_main','_malloc']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','ccall','stringToUTF8','lengthBytesUTF8']"
   -sERROR_ON_UNDEFINED_SYMBOLS=0)
 target_link_options(grobulant_core INTERFACE ${GROBULANT_WEB_LINK_OPTIONS})

@@ -64,8 +64,45 @@
     document.querySelector('main').appendChild(out);
   }
 
+  // The run's end, once, whichever way it came: main's return or an exit().
+  function ended(code) {
+    if (window.grobulantExit !== undefined) return;
+    window.grobulantExit = code;
+    if (frames && code === 0) showFrames();
+    say(code === 0 ? 'The production has ended.'
+                   : 'The production has ended with status ' + code + '.');
+    if (Module.grobulant && Module.grobulant.stage)
+      Module.grobulant.stage.querySelectorAll('canvas').forEach(function(c) { c.remove(); });
+  }
+
+  // main, called here rather than by the runtime: its promise gives its return value even
+  // when it has slept (every frame does) and resumed since.
+  function startMain() {
+    var all = [program].concat(args);
+    var argv = Module._malloc(4 * (all.length + 1));
+    all.forEach(function(arg, i) {
+      var size = Module.lengthBytesUTF8(arg) + 1;
+      var text = Module._malloc(size);
+      Module.stringToUTF8(arg, text, size);
+      Module.HEAP32[(argv >> 2) + i] = text;
+    });
+    Module.HEAP32[(argv >> 2) + all.length] = 0;
+    function stopped(error) {
+      // An exit() has told the page already (onExit); anything else is a crash.
+      if (error && error.name === 'ExitStatus') return;
+      console.error(error);
+      window.grobulantExit = 'crash';
+      say('The production stopped: ' + error);
+    }
+    try {
+      Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [all.length, argv],
+                                   {async: true})).then(ended, stopped);
+    } catch (error) {
+      stopped(error);
+    }
+  }
+
   window.Module = {
-    arguments: args,
     print: function(text) { record(text); console.log(text); },
     printErr: function(text) { record(text); console.error(text); },
     preRun: [function() {
@@ -80,14 +117,8 @@
         console.error(error);
       });
     }],
-    onExit: function(code) {
-      window.grobulantExit = code;
-      if (frames && code === 0) showFrames();
-      say(code === 0 ? 'The production has ended.'
-                     : 'The production has ended with status ' + code + '.');
-      if (Module.grobulant && Module.grobulant.stage)
-        Module.grobulant.stage.querySelectorAll('canvas').forEach(function(c) { c.remove(); });
-    },
+    onRuntimeInitialized: startMain,
+    onExit: ended,
     onAbort: function(what) {
       window.grobulantExit = 'abort';
       say('The production stopped: ' + what);
