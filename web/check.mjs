@@ -118,25 +118,31 @@ async function live() {
   const fullscreen = await page.$eval('.grobulant-control[data-index="1"] input', (box) => box.checked);
   if (fullscreen) fail('Space did not uncheck Fullscreen');
   await page.keyboard.press('Enter');
-  // Loading: a screenshot four times a second until the clock runs; the one halfway through
-  // shows the bar part way.
+  // Loading: a screenshot four times a second until the clock runs; the one halfway to the
+  // end of the precalc shows the bar part way.
   const loading = [];
   const started = Date.now();
+  let loaded = 0;
   while (!(await clockLines()).length) {
     if (Date.now() - started > 180000) fail('the clock did not start within three minutes:\n' + consoleLines.join('\n'));
     if (await page.evaluate(() => window.grobulantExit !== undefined)) fail('the run ended while loading:\n' + consoleLines.join('\n'));
-    loading.push(await page.screenshot());
+    loading.push({ at: Date.now(), picture: await page.screenshot() });
+    if (!loaded && consoleLines.some((line) => line.startsWith('precalc in'))) loaded = Date.now();
     await page.waitForTimeout(250);
   }
-  say('loading took ' + ((Date.now() - started) / 1000).toFixed(1) + ' s, ' + loading.length + ' screenshots');
-  writeFileSync(out + '/loading.png', loading[Math.floor(loading.length / 3)]);
-  writeFileSync(out + '/loading-late.png', loading[Math.floor(loading.length * 2 / 3)]);
+  const playing = Date.now();
+  if (!loaded) fail('no "precalc in" line before the clock started');
+  const halfway = loading.filter((shot) => shot.at <= started + (loaded - started) / 2).pop() || loading[0];
+  writeFileSync(out + '/loading.png', halfway.picture);
+  say('loading (to the "precalc" line) took ' + ((loaded - started) / 1000).toFixed(1) + ' s; from there to the first clock line ' +
+      ((playing - loaded) / 1000).toFixed(1) + ' s (the production\'s two seconds on black, the soundtrack decoded once)');
 
-  // Real time against the audio clock, over eleven seconds, with three moments on screen.
+  // Real time against the audio clock, over eleven seconds, and the first moment on screen.
   const from = await logLength();
   const frames0 = await page.evaluate(() => Module.grobulant.frames);
   const audio0 = await page.evaluate(() => [Module.grobulant.audio.currentTime, performance.now()]);
-  for (const moment of [1, 2, 3]) { await page.waitForTimeout(3600); await shot('moment' + moment); }
+  await page.waitForTimeout(11000);
+  await shot('moment1');
   const lines = await clockLines(from);
   const frames1 = await page.evaluate(() => Module.grobulant.frames);
   const audio1 = await page.evaluate(() => [Module.grobulant.audio.currentTime, performance.now()]);
@@ -168,6 +174,13 @@ async function live() {
   const after = await clockNow();
   say('Page Down: ' + before.toFixed(4) + ' -> ' + after.toFixed(4));
   if (after < Math.floor(before) + 1 || after > Math.floor(before) + 1.2) fail('Page Down did not go one pattern on');
+  // Two more moments further on, ten and eighteen patterns later.
+  for (const [moment, presses] of [[2, 10], [3, 8]]) {
+    for (let i = 0; i < presses; i++) await page.keyboard.press('PageDown');
+    const t = await clockNow(1200);
+    await shot('moment' + moment);
+    say('moment ' + moment + ' at demo time ' + t.toFixed(2));
+  }
   await page.keyboard.press('Pause');
   const held = await clockNow();
   const stillHeld = await clockNow(1500);

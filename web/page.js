@@ -88,8 +88,9 @@
     });
     Module.HEAP32[(argv >> 2) + all.length] = 0;
     function stopped(error) {
-      // An exit() has told the page already (onExit); anything else is a crash.
-      if (error && error.name === 'ExitStatus') return;
+      // An exit() on the way (the runtime stays alive while main can resume, so onExit is
+      // not called then); anything else is a crash.
+      if (error && error.name === 'ExitStatus') return ended(error.status);
       console.error(error);
       window.grobulantExit = 'crash';
       say('The production stopped: ' + error);
