@@ -9,12 +9,13 @@
 //   live              the form answered with the keys, the loading bar, the clock against
 //                     the audio clock, Page Down, Pause, Home and Escape, with screenshots
 //   fatal TEXT        the run must end in a fatal box whose text starts with TEXT
+//   end               the run, sent to the soundtrack's last pattern, must end by itself
 // Prints what it saw; exits 1 on the first thing that is not as it should be.
 import { createRequire } from 'module';
 import { writeFileSync } from 'fs';
 
 const [modules, browserPath, gl, url, what, arg, outArg] = process.argv.slice(2);
-const out = what === 'live' ? arg : outArg;
+const out = what === 'live' || what === 'end' ? arg : outArg;
 const { chromium } = createRequire(modules + '/')('playwright-core');
 
 const glFlags = {
@@ -88,6 +89,21 @@ async function fatal(expected) {
   if (status !== 1) fail('the run ended with ' + status + ', not 1');
 }
 
+async function end() {
+  await page.goto(url + '/index.html');
+  await page.waitForSelector('.grobulant-dialog');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.grobulantLog.some((line) => line.text.startsWith('clock ')),
+                             null, { timeout: 180000 });
+  // Page Down past the end: the seek holds at the end, which is then heard.
+  for (let i = 0; i < 45; i++) await page.keyboard.press('PageDown');
+  const status = await exitStatus(20000);
+  const lines = await clockLines();
+  say('sent to the end: the last clock line ' + lines[lines.length - 1].t.toFixed(4) + ', then status ' + status +
+      ', the page says "' + await page.textContent('#status') + '"');
+  if (status !== 0) fail('the run sent to the end ended with ' + status + ', not 0');
+}
+
 // The clock lines the program printed since `from` (an index into its log): demo time with
 // the page clock, the audio clock and what the output timestamp says is heard.
 async function clockLines(from = 0) {
@@ -156,6 +172,11 @@ async function live() {
   say((frames1 - frames0) + ' frames in ' + ((audio1[1] - audio0[1]) / 1000).toFixed(1) + ' s: ' +
       ((frames1 - frames0) / ((audio1[1] - audio0[1]) / 1000)).toFixed(1) + ' fps');
   if (pageSeconds < 10 || Math.abs(clockSeconds / pageSeconds - 1) > 0.01) fail('the clock does not run at real time');
+  // Smoothness: how far each clock line is from the straight line through the first and last.
+  const rate = clockSeconds / pageSeconds;
+  const wobble = lines.reduce((worst, line) => Math.max(worst, Math.abs(
+    (line.t - first.t) * patternSeconds - rate * (line.at - first.at) / 1000) * 1000), 0);
+  say('the clock lines lie within ' + wobble.toFixed(2) + ' ms of a straight line on the page clock');
   let backwards = 0;
   for (let i = 1; i < lines.length; i++) if (lines[i].t < lines[i - 1].t) backwards++;
   if (backwards) fail('the clock went back ' + backwards + ' times');
@@ -211,6 +232,7 @@ try {
   else if (what === 'bench') await bench(arg);
   else if (what === 'fatal') await fatal(arg);
   else if (what === 'live') await live();
+  else if (what === 'end') await end();
   else fail('unknown check ' + what);
 } catch (error) {
   fail(error.message + '\n' + consoleLines.slice(-20).join('\n'));
