@@ -50,12 +50,21 @@
 #define glGetError glEntry.glGetError
 #define glGetFloatv glEntry.glGetFloatv
 #define glGetIntegerv glEntry.glGetIntegerv
+#define glGetLightfv glEntry.glGetLightfv
+#define glGetMaterialfv glEntry.glGetMaterialfv
 #define glGetString glEntry.glGetString
+#define glGetTexEnviv glEntry.glGetTexEnviv
+#define glGetTexGenfv glEntry.glGetTexGenfv
+#define glGetTexGeniv glEntry.glGetTexGeniv
+#define glGetTexImage glEntry.glGetTexImage
+#define glGetTexLevelParameteriv glEntry.glGetTexLevelParameteriv
+#define glGetTexParameteriv glEntry.glGetTexParameteriv
 #define glHint glEntry.glHint
 #define glIsEnabled glEntry.glIsEnabled
 #define glIsTexture glEntry.glIsTexture
 #define glLightf glEntry.glLightf
 #define glLightfv glEntry.glLightfv
+#define glLineWidth glEntry.glLineWidth
 #define glLoadIdentity glEntry.glLoadIdentity
 #define glLoadMatrixf glEntry.glLoadMatrixf
 #define glMaterialf glEntry.glMaterialf
@@ -68,6 +77,7 @@
 #define glNormalPointer glEntry.glNormalPointer
 #define glOrtho glEntry.glOrtho
 #define glPixelStorei glEntry.glPixelStorei
+#define glPolygonMode glEntry.glPolygonMode
 #define glPopAttrib glEntry.glPopAttrib
 #define glPopClientAttrib glEntry.glPopClientAttrib
 #define glPopMatrix glEntry.glPopMatrix
@@ -76,6 +86,7 @@
 #define glPushMatrix glEntry.glPushMatrix
 #define glReadBuffer glEntry.glReadBuffer
 #define glReadPixels glEntry.glReadPixels
+#define glRectf glEntry.glRectf
 #define glRotatef glEntry.glRotatef
 #define glScalef glEntry.glScalef
 #define glScissor glEntry.glScissor

@@ -108,7 +108,7 @@ struct State {
     GLenum stencilFunction, stencilFail, stencilDepthFail, stencilPass;
     GLint stencilReference;
     GLuint stencilMask;
-    GLenum cullFaceMode, frontFace;
+    GLenum cullFaceMode, frontFace, polygonMode;
     GLint viewport[4], scissor[4];
     GLenum matrixMode;
     int activeUnit;

@@ -17,7 +17,7 @@ namespace gles {
 
 // ---- the key --------------------------------------------------------------------------------
 
-enum Generation : uint8_t { GEN_OFF, GEN_OBJECT, GEN_EYE, GEN_SPHERE };
+enum Generation : uint8_t { GEN_OFF, GEN_OBJECT, GEN_EYE, GEN_SPHERE, GEN_NORMAL, GEN_REFLECTION };
 
 struct UnitKey {
     uint8_t on, alpha;
@@ -40,17 +40,29 @@ static Generation generationOf(GLenum mode)
     case GL_OBJECT_LINEAR: return GEN_OBJECT;
     case GL_EYE_LINEAR: return GEN_EYE;
     case GL_SPHERE_MAP: return GEN_SPHERE;
+    case GL_NORMAL_MAP: return GEN_NORMAL;
+    case GL_REFLECTION_MAP: return GEN_REFLECTION;
     }
     return GEN_OFF;
 }
 
+// Whether any unit generates a coordinate from the eye-space reflection vector.
+static bool needsReflection(const Key& key)
+{
+    for (const UnitKey& k : key.units)
+        for (uint8_t g : k.generation)
+            if (g == GEN_SPHERE || g == GEN_REFLECTION)
+                return true;
+    return false;
+}
+
 static bool needsNormal(const Key& key)
 {
-    if (key.lighting)
+    if (key.lighting || needsReflection(key))
         return true;
     for (const UnitKey& k : key.units)
         for (uint8_t g : k.generation)
-            if (g == GEN_SPHERE)
+            if (g == GEN_NORMAL)
                 return true;
     return false;
 }
@@ -131,7 +143,7 @@ static std::string vertexSource(const Key& key)
             s += "  normal = normalize(normal);\n";
     }
     if (key.lighting) {
-        s += key.colourMaterial ? "  vec4 ambient = aColour, diffuse = aColour;\n"
+        s += key.colourMaterial ? "  vec4 ambient = clamp(aColour, 0.0, 1.0), diffuse = ambient;\n"
                                 : "  vec4 ambient = uMaterialAmbient, diffuse = uMaterialDiffuse;\n";
         if (key.pointLight)
             s += "  vec3 toLight = uLightPosition.xyz / uLightPosition.w - eye.xyz / eye.w;\n"
@@ -152,13 +164,10 @@ static std::string vertexSource(const Key& key)
              "                   highlight * uLightSpecular.rgb * uMaterialSpecular.rgb);\n"
              "  vColour = clamp(vec4(lit, diffuse.a), 0.0, 1.0);\n";
     } else {
-        s += "  vColour = aColour;\n";
+        // GL clamps the colour a vertex brings to [0, 1] before it is interpolated.
+        s += "  vColour = clamp(aColour, 0.0, 1.0);\n";
     }
-    bool sphere = false;
-    for (const UnitKey& k : key.units)
-        for (uint8_t g : k.generation)
-            sphere |= g == GEN_SPHERE;
-    if (sphere)
+    if (needsReflection(key))
         s += "  vec3 reflected = reflect(normalize(eye.xyz), normal);\n"
              "  vec2 sphere = reflected.xy / (2.0 * sqrt(reflected.x * reflected.x + reflected.y *\n"
              "    reflected.y + (reflected.z + 1.0) * (reflected.z + 1.0))) + 0.5;\n";
@@ -171,13 +180,18 @@ static std::string vertexSource(const Key& key)
         s += "  vec4 coordinates" + n + " = aTexCoord" + n + ";\n";
         for (int c = 0; c < 4; c++) {
             const std::string target = "  coordinates" + n + "." + components[c] + " = ";
-            const std::string plane = "[" + std::to_string(c) + "]";
+            std::string plane = "[0]";
+            plane[1] = char('0' + c);
             if (k.generation[c] == GEN_OBJECT)
                 s += target + "dot(uObjectPlane" + n + plane + ", aPosition);\n";
             else if (k.generation[c] == GEN_EYE)
                 s += target + "dot(uEyePlane" + n + plane + ", eye);\n";
             else if (k.generation[c] == GEN_SPHERE)
                 s += target + "sphere." + (c ? "y" : "x") + ";\n";
+            else if (k.generation[c] == GEN_NORMAL)
+                s += target + "normal." + "xyz"[c] + ";\n";
+            else if (k.generation[c] == GEN_REFLECTION)
+                s += target + "reflected." + "xyz"[c] + ";\n";
         }
         s += "  vTexCoord" + n + " = uTextureMatrix" + n + " * coordinates" + n + ";\n";
     }
@@ -297,7 +311,12 @@ static std::string fragmentSource(const Key& key)
     if (key.alphaFunction)
         s += std::string("  float alpha = previous.a;\n  if (!(") + comparison(key.alphaFunction) +
              ")) discard;\n";
-    return s + "  fragmentColour = previous;\n}\n";
+    // The colour buffer's step is 1/255. Desktop llvmpipe rounds a fixed-function result that
+    // lies halfway between two steps to the even one (a level of the glow is a sum of eight
+    // eighths, where that happens at every eighth texel value); the same driver's texels reach
+    // a program a hair off, so without this every halfway value would round down, and the
+    // glow's finer levels would lose a step in eight. Within 1/64 of a step is halfway.
+    return s + "  fragmentColour = roundEven(round(previous * (255.0 * 32.0)) / 32.0) / 255.0;\n}\n";
 }
 
 // ---- programs -------------------------------------------------------------------------------

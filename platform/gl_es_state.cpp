@@ -222,6 +222,7 @@ static void initialState(int width, int height)
     state.stencilFail = state.stencilDepthFail = state.stencilPass = GL_KEEP;
     state.cullFaceMode = GL_BACK;
     state.frontFace = GL_CCW;
+    state.polygonMode = GL_FILL;
     state.viewport[2] = state.scissor[2] = width;
     state.viewport[3] = state.scissor[3] = height;
     state.matrixMode = GL_MODELVIEW;
@@ -558,6 +559,7 @@ void glPopAttrib()
     }
     RESTORE(GL_POLYGON_BIT, cullFaceMode);
     RESTORE(GL_POLYGON_BIT, frontFace);
+    RESTORE(GL_POLYGON_BIT, polygonMode);
     RESTORE(GL_LIGHTING_BIT, shadeModel);
     RESTORE(GL_LIGHTING_BIT, light);
     RESTORE(GL_LIGHTING_BIT, material);
@@ -735,15 +737,46 @@ void glFogfv(GLenum name, const GLfloat* values)
     uniformChanges++;
 }
 
+// The colour is four values: the one-value forms refuse it, as GL does.
 void glFogf(GLenum name, GLfloat value)
 {
-    glFogfv(name, &value);
+    const GLfloat values[4] = {value, 0.0f, 0.0f, 0.0f};
+    if (name == GL_FOG_COLOR)
+        raise(GL_INVALID_ENUM);
+    else
+        glFogfv(name, values);
 }
 
 void glFogi(GLenum name, GLint value)
 {
-    const GLfloat converted = GLfloat(value);
-    glFogfv(name, &converted);
+    glFogf(name, GLfloat(value));
+}
+
+void glGetLightfv(GLenum light, GLenum name, GLfloat* values)
+{
+    if (light != GL_LIGHT0) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    if (const float* scalar = lightScalar(name))
+        values[0] = *scalar;
+    else if (const float* vector = lightVector(name))
+        memcpy(values, vector, 4 * sizeof(float));
+    else
+        raise(GL_INVALID_ENUM);
+}
+
+void glGetMaterialfv(GLenum face, GLenum name, GLfloat* values)
+{
+    const Material& material = state.material;
+    switch (name) {
+    case GL_AMBIENT: memcpy(values, material.ambient, 4 * sizeof(float)); return;
+    case GL_DIFFUSE: memcpy(values, material.diffuse, 4 * sizeof(float)); return;
+    case GL_SPECULAR: memcpy(values, material.specular, 4 * sizeof(float)); return;
+    case GL_EMISSION: memcpy(values, material.emission, 4 * sizeof(float)); return;
+    case GL_SHININESS: values[0] = material.shininess; return;
+    }
+    raise(GL_INVALID_ENUM);
 }
 
 // ---- the state ES keeps too -------------------------------------------------------------
@@ -801,6 +834,26 @@ void glClearDepth(GLclampd depth)
 void glClear(GLbitfield mask)
 {
     es.glClear(mask);
+}
+
+// Kept for the queries; ES fills every polygon (the engine draws nothing else, and its
+// sprites check the mode before their fast path).
+void glPolygonMode(GLenum face, GLenum mode)
+{
+    if (mode != GL_FILL && mode != GL_LINE && mode != GL_POINT) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    state.polygonMode = mode;
+}
+
+void glLineWidth(GLfloat width)
+{
+    if (width <= 0.0f) {
+        raise(GL_INVALID_VALUE);
+        return;
+    }
+    es.glLineWidth(width);
 }
 
 void glCullFace(GLenum mode)
@@ -945,7 +998,7 @@ static int layerValues(GLenum name, float* out)
     case GL_MAX_ATTRIB_STACK_DEPTH: return one(float(attribDepth));
     case GL_UNPACK_ALIGNMENT: return one(float(client.unpackAlignment));
     case GL_PACK_ALIGNMENT: return one(float(client.packAlignment));
-    case GL_POLYGON_MODE: out[1] = float(GL_FILL); return one(float(GL_FILL)) + 1;
+    case GL_POLYGON_MODE: out[1] = float(state.polygonMode); return one(float(state.polygonMode)) + 1;
     case GL_VIEWPORT:
         for (int i = 0; i < 4; i++)
             out[i] = float(state.viewport[i]);

@@ -10,8 +10,14 @@
 
 namespace gles {
 
+struct LevelInfo {
+    GLsizei width, height;
+    GLint internalFormat; // as the engine asked for it, which is what GL answers
+};
+
 struct TextureInfo {
     bool alpha;
+    std::vector<LevelInfo> levels;
 };
 static std::unordered_map<GLuint, TextureInfo> textures;
 
@@ -153,9 +159,13 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
         return;
     }
     const GLuint bound = state.units[state.activeUnit].binding;
+    TextureInfo& info = textures[bound];
     if (level == 0)
-        textures[bound].alpha = wanted == GL_RGBA || wanted == GL_ALPHA ||
-                                wanted == GL_LUMINANCE_ALPHA;
+        info.alpha = wanted == GL_RGBA || wanted == GL_ALPHA || wanted == GL_LUMINANCE_ALPHA;
+    if (level >= 0 && size_t(level) >= info.levels.size())
+        info.levels.resize(size_t(level) + 1, LevelInfo{0, 0, 0});
+    if (level >= 0)
+        info.levels[size_t(level)] = {width, height, internalFormat};
     uploadAs(wanted, format, type, width, height, pixels,
              [&](GLenum uploadFormat, const void* data) {
                  es.glTexImage2D(GL_TEXTURE_2D, level, GLint(sized), width, height, 0,
@@ -245,13 +255,97 @@ void glTexEnvfv(GLenum target, GLenum name, const GLfloat* values)
     glTexEnvi(target, name, GLint(values[0]));
 }
 
+// ---- what the tests read back ------------------------------------------------------------
+
+void glGetTexLevelParameteriv(GLenum target, GLint level, GLenum name, GLint* value)
+{
+    auto found = textures.find(state.units[state.activeUnit].binding);
+    LevelInfo info = {0, 0, 1};
+    if (found != textures.end() && level >= 0 && size_t(level) < found->second.levels.size())
+        info = found->second.levels[size_t(level)];
+    switch (name) {
+    case GL_TEXTURE_WIDTH: *value = info.width; return;
+    case GL_TEXTURE_HEIGHT: *value = info.height; return;
+    case GL_TEXTURE_INTERNAL_FORMAT: *value = info.internalFormat; return;
+    }
+    raise(GL_INVALID_ENUM);
+}
+
+// ES reads textures only through a frame buffer they are attached to.
+void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels)
+{
+    GLint size[2] = {0, 0};
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_WIDTH, &size[0]);
+    glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &size[1]);
+    if (format != GL_RGBA || type != GL_UNSIGNED_BYTE || !size[0] || !size[1]) {
+        raise(GL_INVALID_OPERATION);
+        return;
+    }
+    GLuint framebuffer = 0;
+    es.glGenFramebuffers(1, &framebuffer);
+    es.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    es.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                              state.units[state.activeUnit].binding, level);
+    es.glReadBuffer(GL_COLOR_ATTACHMENT0);
+    es.glReadPixels(0, 0, size[0], size[1], GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    es.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    es.glDeleteFramebuffers(1, &framebuffer);
+    es.glReadBuffer(GL_BACK);
+}
+
+void glGetTexParameteriv(GLenum target, GLenum name, GLint* value)
+{
+    es.glGetTexParameteriv(target, name, value);
+}
+
+void glGetTexEnviv(GLenum target, GLenum name, GLint* value)
+{
+    const TexEnv& env = state.units[state.activeUnit].env;
+    if (target == GL_TEXTURE_ENV && name == GL_TEXTURE_ENV_COLOR) {
+        for (int i = 0; i < 4; i++)
+            value[i] = GLint(env.colour[i] * 2147483647.0f);
+        return;
+    }
+    GLenum* field = target == GL_TEXTURE_ENV ? envField(name) : nullptr;
+    if (!field) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    *value = GLint(*field);
+}
+
+void glGetTexGenfv(GLenum coordinate, GLenum name, GLfloat* values)
+{
+    const int c = int(coordinate) - GL_S;
+    if (c < 0 || c > 3) {
+        raise(GL_INVALID_ENUM);
+        return;
+    }
+    const Unit& unit = state.units[state.activeUnit];
+    switch (name) {
+    case GL_TEXTURE_GEN_MODE: values[0] = float(unit.genMode[c]); return;
+    case GL_OBJECT_PLANE: memcpy(values, unit.objectPlane[c], 4 * sizeof(float)); return;
+    case GL_EYE_PLANE: memcpy(values, unit.eyePlane[c], 4 * sizeof(float)); return;
+    }
+    raise(GL_INVALID_ENUM);
+}
+
+void glGetTexGeniv(GLenum coordinate, GLenum name, GLint* values)
+{
+    float floats[4] = {0, 0, 0, 0};
+    glGetTexGenfv(coordinate, name, floats);
+    for (int i = 0; i < (name == GL_TEXTURE_GEN_MODE ? 1 : 4); i++)
+        values[i] = GLint(floats[i]);
+}
+
 // ---- coordinate generation -------------------------------------------------------------------
 
 void glTexGeni(GLenum coordinate, GLenum name, GLint mode)
 {
     const int c = int(coordinate) - GL_S;
     const bool valid = mode == GL_OBJECT_LINEAR || mode == GL_EYE_LINEAR ||
-                       (mode == GL_SPHERE_MAP && c < 2);
+                       (mode == GL_SPHERE_MAP && c < 2) ||
+                       ((mode == GL_NORMAL_MAP || mode == GL_REFLECTION_MAP) && c < 3);
     if (c < 0 || c > 3 || name != GL_TEXTURE_GEN_MODE || !valid) {
         raise(GL_INVALID_ENUM);
         return;

@@ -302,6 +302,16 @@ void glVertex3fv(const GLfloat* v)
     vertex(v[0], v[1], v[2]);
 }
 
+void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2)
+{
+    glBegin(GL_POLYGON);
+    glVertex2f(x1, y1);
+    glVertex2f(x2, y1);
+    glVertex2f(x2, y2);
+    glVertex2f(x1, y2);
+    glEnd();
+}
+
 void glEnd()
 {
     if (!inBegin) {

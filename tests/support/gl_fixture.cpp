@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 const ScreenSize screenSizes[3] = {
@@ -62,6 +63,11 @@ void GLTest::useSize(const ScreenSize& size)
     if (!getenv("GROBULANT_TEST_DISPLAY"))
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     platformMessageBoxHook = recordBox;
+#ifdef GROBULANT_GL_LAYER
+    // GROBULANT_TEST_GLES=1: the same tests drawn through the GL layer on OpenGL ES 3.
+    const char* gles = getenv("GROBULANT_TEST_GLES");
+    glesLayer = gles && strcmp(gles, "1") == 0;
+#endif
     window = zintOpenWindow(0, size.width, size.height, 32, 16, titleText, 0, 0, nullptr);
     ASSERT_NE(window, nullptr) << "no GL window of " << size.width << "x" << size.height;
     openSize = size;

@@ -4,7 +4,9 @@
 // to read the back buffer and save it as a PNG. One window serves every test of the process;
 // it is reopened only when a test asks for another size. Each test starts from
 // zintResetState and a cleared window, and ends with no GL error and balanced attribute and
-// matrix stacks. Including this header brings GL and the multitexture entry points.
+// matrix stacks. With GROBULANT_TEST_GLES=1 in the environment the window's context is an
+// OpenGL ES 3 one and everything is drawn through the GL layer (platform/gl_es.h). Including
+// this header brings GL and the multitexture entry points.
 #pragma once
 #include "app/extensions.h"
 #include "texture/texture.h"
