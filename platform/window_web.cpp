@@ -131,8 +131,9 @@ EM_ASYNC_JS(void, webShowBox, (const char* text, const char* caption, int error)
     overlay.querySelector('.grobulant-box-icon').textContent = error ? 'X' : '!';
     overlay.classList.add(error ? 'grobulant-box-error' : 'grobulant-box-warning');
     page.box = overlay;
-    // Above everything, the full-screen stage included.
-    (document.fullscreenElement || document.body).appendChild(overlay);
+    // Inside the stage, so that it stays on screen when the stage goes full screen, even
+    // after the box has come up.
+    page.stage.appendChild(overlay);
     var ok = overlay.querySelector('.grobulant-box-ok');
     ok.focus();
     await new Promise(function(resolve) {

@@ -73,20 +73,23 @@ async function bench(step) {
 
 async function fatal(expected) {
   await page.goto(url + '/index.html');
+  // In full screen, as the form has it: the box must come up over the full-screen stage, and
+  // the page must leave full screen after it.
   await page.waitForSelector('.grobulant-dialog');
-  await page.keyboard.press('Tab');
-  await page.keyboard.press('Space');
   await page.keyboard.press('Enter');
   const box = await page.waitForSelector('.grobulant-box-error', { timeout: 120000 });
   const text = await box.$eval('.grobulant-box-text', (element) => element.textContent);
+  const fullscreen = await page.evaluate(() => !!document.fullscreenElement);
   await page.screenshot({ path: out + '/fatal.png' });
-  say('the box says: "' + text + '"');
+  say('the box says: "' + text + '" (the page ' + (fullscreen ? 'in' : 'not in') + ' full screen)');
   if (!text.startsWith(expected)) fail('the box does not say "' + expected + '..."');
   await page.click('.grobulant-box-ok');
   const status = await exitStatus(20000);
   const shown = await page.textContent('#status');
-  say('after OK: status ' + status + ', the page says "' + shown + '"');
+  const still = await page.evaluate(() => !!document.fullscreenElement);
+  say('after OK: status ' + status + ', the page says "' + shown + '", ' + (still ? 'still' : 'no longer') + ' in full screen');
   if (status !== 1) fail('the run ended with ' + status + ', not 1');
+  if (still) fail('the page stays in full screen after the fatal box');
 }
 
 async function end() {
