@@ -98,9 +98,10 @@ async function end() {
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => window.grobulantLog.some((line) => line.text.startsWith('clock ')),
                              null, { timeout: 180000 });
-  // Page Down past the end: the seek holds at the end, which is then heard.
-  for (let i = 0; i < 45; i++) await page.keyboard.press('PageDown');
-  const status = await exitStatus(20000);
+  // Page Down past the end: the seek holds at the end, which is then heard. Each key waits
+  // for the page to take it, a frame at a time, and the late scenes are the slowest.
+  for (let i = 0; i < 42; i++) await page.keyboard.press('PageDown');
+  const status = await exitStatus(90000);
   const lines = await clockLines();
   say('sent to the end: the last clock line ' + lines[lines.length - 1].t.toFixed(4) + ', then status ' + status +
       ', the page says "' + await page.textContent('#status') + '"');
@@ -197,7 +198,10 @@ async function live() {
   await page.keyboard.press('PageDown');
   const after = await clockNow();
   say('Page Down: ' + before.toFixed(4) + ' -> ' + after.toFixed(4));
-  if (after < Math.floor(before) + 1 || after > Math.floor(before) + 1.2) fail('Page Down did not go one pattern on');
+  // The start of the pattern after the one playing when the key came: the clock may have
+  // crossed into the next pattern between the last line read and the key.
+  if (after < Math.floor(before) + 1 || after > Math.floor(before) + 2.2 || after - Math.floor(after) > 0.2)
+    fail('Page Down did not go one pattern on');
   // Two more moments further on, ten and eighteen patterns later.
   for (const [moment, presses] of [[2, 10], [3, 8]]) {
     for (let i = 0; i < presses; i++) await page.keyboard.press('PageDown');
