@@ -148,10 +148,15 @@ Matrix inverse(const Matrix& a);
 void multiplyCurrent(const Matrix& m);
 // A layer error for glGetError, kept until read; the first one wins, as in GL.
 void raise(GLenum error);
+// The index of GL_TEXTUREi_ARB, or of GL_S .. GL_Q; -1 after raising GL_INVALID_ENUM for
+// anything else.
+int unitOf(GLenum unit);
+int coordinateOf(GLenum coordinate);
 
 // ---- the generated programs (gl_es_shaders.cpp) --------------------------------------------
-// Makes the program for the current state current, with its uniforms up to date.
-void useProgramForState();
+// Makes the program for the current state current, with its uniforms up to date; the units
+// whose coordinates come with a q of their own have a bit each in fourComponentUnits.
+void useProgramForState(unsigned fourComponentUnits);
 // Forgets every program: a new context has none of them.
 void forgetPrograms();
 // How many programs were generated, their compile time, and the frame each came in.

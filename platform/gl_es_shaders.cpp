@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -20,7 +21,7 @@ namespace gles {
 enum Generation : uint8_t { GEN_OFF, GEN_OBJECT, GEN_EYE, GEN_SPHERE, GEN_NORMAL, GEN_REFLECTION };
 
 struct UnitKey {
-    uint8_t on, alpha;
+    uint8_t on, alpha, projective;
     uint8_t generation[4];
     uint16_t mode, combineRgb, combineAlpha;
     uint16_t sourceRgb[3], sourceAlpha[3], operandRgb[3], operandAlpha[3];
@@ -67,7 +68,7 @@ static bool needsNormal(const Key& key)
     return false;
 }
 
-static void makeKey(Key* key)
+static void makeKey(Key* key, unsigned fourComponentUnits)
 {
     memset(key, 0, sizeof *key);
     key->lighting = isOn(CAP_LIGHTING) && isOn(CAP_LIGHT0);
@@ -88,6 +89,10 @@ static void makeKey(Key* key)
         for (int c = 0; c < 4; c++)
             if (unit.enables & (UNIT_GEN_S << c))
                 k.generation[c] = generationOf(unit.genMode[c]);
+        // q is 1 unless the coordinates bring one, q is generated, or the matrix projects.
+        const float* m = textureMatrix[u].m;
+        k.projective = (fourComponentUnits >> u & 1) || k.generation[3] != GEN_OFF ||
+                       m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f;
         const TexEnv& env = unit.env;
         k.mode = uint16_t(env.mode);
         if (env.mode == GL_REPLACE)
@@ -238,7 +243,9 @@ static std::string combination(GLenum function, const std::string a[3], bool alp
 static std::string unitStage(const UnitKey& k, int u)
 {
     const std::string n = std::to_string(u);
-    std::string s = "  texel = textureProj(uTexture" + n + ", vTexCoord" + n + ");\n";
+    std::string s = k.projective
+                        ? "  texel = textureProj(uTexture" + n + ", vTexCoord" + n + ");\n"
+                        : "  texel = texture(uTexture" + n + ", vTexCoord" + n + ".st);\n";
     switch (k.mode) {
     case GL_REPLACE:
         return s + (k.alpha ? "  previous = texel;\n" : "  previous = vec4(texel.rgb, previous.a);\n");
@@ -262,6 +269,20 @@ static std::string unitStage(const UnitKey& k, int u)
     }
     }
     return s + "  previous *= texel;\n";
+}
+
+// Whether the unit's result lies within [0, 1] whenever its inputs do: then it needs no
+// clamp. Sums and differences may leave it.
+static bool staysInRange(const UnitKey& k)
+{
+    if (k.mode == GL_ADD)
+        return false;
+    if (k.mode != GL_COMBINE_ARB)
+        return true;
+    for (uint16_t function : {k.combineRgb, k.combineAlpha})
+        if (function != GL_REPLACE && function != GL_MODULATE && function != GL_INTERPOLATE_ARB)
+            return false;
+    return true;
 }
 
 static const char* comparison(GLenum function)
@@ -297,7 +318,7 @@ static std::string fragmentSource(const Key& key)
     s += "void main() {\n  vec4 primary = vColour, previous = primary, texel;\n";
     for (int u = 0; u < unitCount; u++)
         if (key.units[u].on)
-            s += unitStage(key.units[u], u) + "  previous = clamp(previous, 0.0, 1.0);\n";
+            s += unitStage(key.units[u], u) + (staysInRange(key.units[u]) ? "" : "  previous = clamp(previous, 0.0, 1.0);\n");
     if (key.fogMode) {
         // uFog: start, end, density, 1 / (end - start).
         if (key.fogMode == GL_LINEAR)
@@ -485,10 +506,10 @@ static void sendUniforms(const Uniforms& u)
     counts.uniformUploads++;
 }
 
-void useProgramForState()
+void useProgramForState(unsigned fourComponentUnits)
 {
     Key key;
-    makeKey(&key);
+    makeKey(&key, fourComponentUnits);
     if (!current || memcmp(&key, &currentKey, sizeof key) != 0) {
         const std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
         auto found = programs.find(bytes);
@@ -507,11 +528,21 @@ void useProgramForState()
 
 void reportPrograms(FILE* out)
 {
-    long last = -1;
-    for (const auto& entry : programs)
-        last = entry.second.frame > last ? entry.second.frame : last;
-    fprintf(out, "gl layer: %zu programs generated, %.1f ms compiling them, the last in frame %ld\n",
-            programs.size(), compileSeconds * 1000.0, last);
+    // How many came in at each frame, in frame order: a program is built the first time a
+    // draw needs it and never again.
+    std::map<long, int> byFrame;
+    double slowest = 0.0;
+    for (const auto& entry : programs) {
+        byFrame[entry.second.frame]++;
+        slowest = entry.second.compileSeconds > slowest ? entry.second.compileSeconds : slowest;
+    }
+    fprintf(out, "gl layer: %zu programs generated, %.1f ms compiling them (the slowest %.1f ms); "
+                 "programs first needed at frame:",
+            programs.size(), compileSeconds * 1000.0, slowest * 1000.0);
+    for (const auto& frame : byFrame)
+        fprintf(out, " %ld%s", frame.first,
+                frame.second > 1 ? (" (" + std::to_string(frame.second) + ")").c_str() : "");
+    fprintf(out, "\n");
 }
 
 } // namespace gles

@@ -52,6 +52,24 @@ void raise(GLenum error)
         pendingError = error;
 }
 
+int unitOf(GLenum unit)
+{
+    const int u = int(unit) - GL_TEXTURE0_ARB;
+    if (u >= 0 && u < unitCount)
+        return u;
+    raise(GL_INVALID_ENUM);
+    return -1;
+}
+
+int coordinateOf(GLenum coordinate)
+{
+    const int c = int(coordinate) - GL_S;
+    if (c >= 0 && c < 4)
+        return c;
+    raise(GL_INVALID_ENUM);
+    return -1;
+}
+
 // ---- capabilities -----------------------------------------------------------------------
 
 static const struct {

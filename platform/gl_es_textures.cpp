@@ -34,11 +34,9 @@ bool textureHasAlpha(GLuint texture)
 
 void APIENTRY glActiveTextureARB(GLenum unit)
 {
-    const int u = int(unit) - GL_TEXTURE0_ARB;
-    if (u < 0 || u >= unitCount) {
-        raise(GL_INVALID_ENUM);
+    const int u = unitOf(unit);
+    if (u < 0)
         return;
-    }
     state.activeUnit = u;
     es.glActiveTexture(GL_TEXTURE0 + u);
 }
@@ -316,11 +314,9 @@ void glGetTexEnviv(GLenum target, GLenum name, GLint* value)
 
 void glGetTexGenfv(GLenum coordinate, GLenum name, GLfloat* values)
 {
-    const int c = int(coordinate) - GL_S;
-    if (c < 0 || c > 3) {
-        raise(GL_INVALID_ENUM);
+    const int c = coordinateOf(coordinate);
+    if (c < 0)
         return;
-    }
     const Unit& unit = state.units[state.activeUnit];
     switch (name) {
     case GL_TEXTURE_GEN_MODE: values[0] = float(unit.genMode[c]); return;
@@ -355,11 +351,9 @@ void glTexGeni(GLenum coordinate, GLenum name, GLint mode)
 
 void glTexGenfv(GLenum coordinate, GLenum name, const GLfloat* values)
 {
-    const int c = int(coordinate) - GL_S;
-    if (c < 0 || c > 3) {
-        raise(GL_INVALID_ENUM);
+    const int c = coordinateOf(coordinate);
+    if (c < 0)
         return;
-    }
     Unit& unit = state.units[state.activeUnit];
     if (name == GL_TEXTURE_GEN_MODE) {
         glTexGeni(coordinate, name, GLint(values[0]));

@@ -101,11 +101,9 @@ void glNormal3fv(const GLfloat* v)
 
 void APIENTRY glMultiTexCoord2fARB(GLenum unit, GLfloat s, GLfloat t)
 {
-    const int u = int(unit) - GL_TEXTURE0_ARB;
-    if (u < 0 || u >= unitCount) {
-        raise(GL_INVALID_ENUM);
+    const int u = unitOf(unit);
+    if (u < 0)
         return;
-    }
     float* coordinates = state.texCoord[u];
     coordinates[0] = s, coordinates[1] = t, coordinates[2] = 0.0f, coordinates[3] = 1.0f;
     begunAttributes |= 1u << (ATTRIB_TEXCOORD0 + u);
@@ -205,7 +203,11 @@ static const float* currentValue(int attribute)
 // as `layout`, with the program of the current state.
 static void drawBound(const Layout& layout, GLenum mode, GLsizei indexCount)
 {
-    useProgramForState();
+    unsigned fourComponentUnits = 0;
+    for (int u = 0; u < unitCount; u++)
+        if (layout.present >> (ATTRIB_TEXCOORD0 + u) & 1 && layout.size[ATTRIB_TEXCOORD0 + u] == 4)
+            fourComponentUnits |= 1u << u;
+    useProgramForState(fourComponentUnits);
     for (int a = 0; a < attributeCount; a++) {
         const bool present = layout.present >> a & 1;
         if (present) {
@@ -329,7 +331,8 @@ void glEnd()
     const size_t offsets[3] = {offsetof(Vertex, position), offsetof(Vertex, colour),
                                offsetof(Vertex, normal)};
     for (int a = 0; a < attributeCount; a++) {
-        layout.size[a] = a == ATTRIB_NORMAL ? 3 : 4;
+        // Coordinates come only from the two-value setters: r 0 and q 1, ES's defaults.
+        layout.size[a] = a == ATTRIB_NORMAL ? 3 : a >= ATTRIB_TEXCOORD0 ? 2 : 4;
         layout.type[a] = GL_FLOAT;
         layout.stride[a] = sizeof(Vertex);
         layout.offset[a] = a < ATTRIB_TEXCOORD0
@@ -370,11 +373,9 @@ void glDisableClientState(GLenum array)
 
 void APIENTRY glClientActiveTextureARB(GLenum unit)
 {
-    const int u = int(unit) - GL_TEXTURE0_ARB;
-    if (u < 0 || u >= unitCount) {
-        raise(GL_INVALID_ENUM);
+    const int u = unitOf(unit);
+    if (u < 0)
         return;
-    }
     client.activeUnit = u;
 }
 

@@ -87,6 +87,9 @@ static SDL_Window* createSdlWindow(const char* title, int x, int y, int width, i
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 #ifdef GROBULANT_GL_LAYER
     if (glesLayer) {
+        // EGL on X11 too, as offscreen and in a browser: GLX would make the ES context
+        // another way.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
