@@ -140,14 +140,29 @@ extern uint32_t uniformChanges;
 
 bool isOn(Capability capability);
 
-// ---- matrices (gl_es_state.cpp) ------------------------------------------------------------
+// The depths of Mesa's desktop stacks, so that a push the desktop path takes is taken here.
+constexpr int modelviewDepth = 32, projectionDepth = 32, textureDepth = 10, attribDepth = 16;
+
+// ---- matrices (gl_es_matrices.cpp) ---------------------------------------------------------
+Matrix identity();
+// Every matrix identity, every stack empty.
+void resetMatrices();
+// The depth of the stack of a matrix mode (GL_TEXTURE: the active unit's), the current
+// matrix counted.
+int matrixStackDepth(GLenum mode);
 Matrix multiply(const Matrix& a, const Matrix& b);
 // The inverse, or identity for a singular matrix.
 Matrix inverse(const Matrix& a);
 // The current matrix of glMatrixMode, multiplied on the right by m.
 void multiplyCurrent(const Matrix& m);
+// ---- state (gl_es_state.cpp) ---------------------------------------------------------------
+int attribStackDepth();
+int clientStackDepth();
+
+// ---- answers (gl_es_queries.cpp) -----------------------------------------------------------
 // A layer error for glGetError, kept until read; the first one wins, as in GL.
 void raise(GLenum error);
+void forgetError();
 // The index of GL_TEXTUREi_ARB, or of GL_S .. GL_Q; -1 after raising GL_INVALID_ENUM for
 // anything else.
 int unitOf(GLenum unit);
@@ -172,7 +187,7 @@ void forgetTextures();
 // Makes the buffers the draws stream through; forgets every list (a new context).
 void startVertices();
 
-// ---- counting (gl_es_state.cpp) ------------------------------------------------------------
+// ---- counting (gl_es_queries.cpp reports it) ------------------------------------------------------------
 struct Counts {
     long draws, programSwitches, uniformUploads, bytesUploaded;
     double drawSeconds; // spent in the layer's own draw path, ES calls included

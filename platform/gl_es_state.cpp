@@ -1,16 +1,13 @@
-// The layer's GL state and matrices: taking over glEntry when an ES context is made, GL 1.x's
-// initial state, the enables, the matrix stacks, the attribute stacks (the layer keeps every
-// stack: ES has none), light, material and fog, the state ES has too (mirrored to it), the
-// queries the engine reads back, the strings and the errors, and the figures of glesReport.
+// The layer's GL state: taking over glEntry when an ES context is made, GL 1.x's initial
+// state, the enables, the attribute stacks (the layer keeps every stack: ES has none), light,
+// material and fog, and the state ES has too, mirrored to it as it changes and sent again
+// after a pop.
 #include "platform/gl_es.h"
 #include "platform/gl_es_layer.h"
 
 #include "platform/window.h"
 
-#include <chrono>
-#include <cmath>
 #include <cstring>
-#include <string>
 
 GlEntryPoints glEntry = {
 #define GL_ENTRY(name) &::name,
@@ -29,11 +26,6 @@ uint32_t uniformChanges = 0;
 Counts counts;
 long framesEnded = 0;
 
-static GLenum pendingError = GL_NO_ERROR;
-
-// The depths of Mesa's desktop stacks, so that a push the desktop path takes is taken here.
-constexpr size_t modelviewDepth = 32, projectionDepth = 32, textureDepth = 10, attribDepth = 16;
-static std::vector<Matrix> modelviewStack, projectionStack, textureStack[unitCount];
 
 struct SavedState {
     GLbitfield mask;
@@ -45,12 +37,6 @@ struct SavedClient {
     Client client;
 };
 static std::vector<SavedClient> clientStack;
-
-void raise(GLenum error)
-{
-    if (pendingError == GL_NO_ERROR)
-        pendingError = error;
-}
 
 int unitOf(GLenum unit)
 {
@@ -183,13 +169,6 @@ static void set4(float* to, float a, float b, float c, float d)
     to[0] = a, to[1] = b, to[2] = c, to[3] = d;
 }
 
-static Matrix identity()
-{
-    Matrix m = {};
-    m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
-    return m;
-}
-
 static TexEnv initialEnv()
 {
     TexEnv env = {};
@@ -253,16 +232,10 @@ static void initialState(int width, int height)
     }
     client = Client{};
     client.unpackAlignment = client.packAlignment = 4;
-    modelview = projection = identity();
-    for (Matrix& m : textureMatrix)
-        m = identity();
-    modelviewStack.clear();
-    projectionStack.clear();
-    for (auto& stack : textureStack)
-        stack.clear();
+    resetMatrices();
     attribStack.clear();
     clientStack.clear();
-    pendingError = GL_NO_ERROR;
+    forgetError();
     uniformChanges++;
 }
 
@@ -355,193 +328,17 @@ void glesFrameEnd()
 
 namespace gles {
 
-// ---- matrices ---------------------------------------------------------------------------
-
-Matrix multiply(const Matrix& a, const Matrix& b)
-{
-    Matrix r;
-    for (int column = 0; column < 4; column++)
-        for (int row = 0; row < 4; row++) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; k++)
-                sum += a.m[k * 4 + row] * b.m[column * 4 + k];
-            r.m[column * 4 + row] = sum;
-        }
-    return r;
-}
-
-Matrix inverse(const Matrix& a)
-{
-    // Gauss-Jordan with partial pivoting, in double: the modelviews are well conditioned,
-    // and double keeps the eye planes and normals as exact as the desktop's.
-    double work[4][8];
-    for (int row = 0; row < 4; row++)
-        for (int column = 0; column < 4; column++) {
-            work[row][column] = a.m[column * 4 + row];
-            work[row][column + 4] = row == column;
-        }
-    for (int column = 0; column < 4; column++) {
-        int pivot = column;
-        for (int row = column + 1; row < 4; row++)
-            if (std::fabs(work[row][column]) > std::fabs(work[pivot][column]))
-                pivot = row;
-        if (work[pivot][column] == 0.0)
-            return identity();
-        std::swap(work[pivot], work[column]);
-        const double scale = 1.0 / work[column][column];
-        for (double& value : work[column])
-            value *= scale;
-        for (int row = 0; row < 4; row++) {
-            if (row == column)
-                continue;
-            const double factor = work[row][column];
-            for (int k = 0; k < 8; k++)
-                work[row][k] -= factor * work[column][k];
-        }
-    }
-    Matrix r;
-    for (int row = 0; row < 4; row++)
-        for (int column = 0; column < 4; column++)
-            r.m[column * 4 + row] = float(work[row][column + 4]);
-    return r;
-}
-
-static Matrix& currentMatrix()
-{
-    if (state.matrixMode == GL_PROJECTION)
-        return projection;
-    if (state.matrixMode == GL_TEXTURE)
-        return textureMatrix[state.activeUnit];
-    return modelview;
-}
-
-static std::vector<Matrix>& currentStack(size_t* depth)
-{
-    if (state.matrixMode == GL_PROJECTION) {
-        *depth = projectionDepth;
-        return projectionStack;
-    }
-    if (state.matrixMode == GL_TEXTURE) {
-        *depth = textureDepth;
-        return textureStack[state.activeUnit];
-    }
-    *depth = modelviewDepth;
-    return modelviewStack;
-}
-
-void multiplyCurrent(const Matrix& m)
-{
-    Matrix& current = currentMatrix();
-    current = multiply(current, m);
-    uniformChanges++;
-}
-
-void glMatrixMode(GLenum mode)
-{
-    if (mode != GL_MODELVIEW && mode != GL_PROJECTION && mode != GL_TEXTURE) {
-        raise(GL_INVALID_ENUM);
-        return;
-    }
-    state.matrixMode = mode;
-}
-
-void glPushMatrix()
-{
-    size_t depth;
-    std::vector<Matrix>& stack = currentStack(&depth);
-    // The stack's depth counts the current matrix too.
-    if (stack.size() + 1 >= depth) {
-        raise(GL_STACK_OVERFLOW);
-        return;
-    }
-    stack.push_back(currentMatrix());
-}
-
-void glPopMatrix()
-{
-    size_t depth;
-    std::vector<Matrix>& stack = currentStack(&depth);
-    if (stack.empty()) {
-        raise(GL_STACK_UNDERFLOW);
-        return;
-    }
-    currentMatrix() = stack.back();
-    stack.pop_back();
-    uniformChanges++;
-}
-
-void glLoadIdentity()
-{
-    currentMatrix() = identity();
-    uniformChanges++;
-}
-
-void glLoadMatrixf(const GLfloat* m)
-{
-    memcpy(currentMatrix().m, m, sizeof(Matrix));
-    uniformChanges++;
-}
-
-void glMultMatrixf(const GLfloat* m)
-{
-    Matrix factor;
-    memcpy(factor.m, m, sizeof factor.m);
-    multiplyCurrent(factor);
-}
-
-void glTranslatef(GLfloat x, GLfloat y, GLfloat z)
-{
-    Matrix m = identity();
-    m.m[12] = x, m.m[13] = y, m.m[14] = z;
-    multiplyCurrent(m);
-}
-
-void glScalef(GLfloat x, GLfloat y, GLfloat z)
-{
-    Matrix m = identity();
-    m.m[0] = x, m.m[5] = y, m.m[10] = z;
-    multiplyCurrent(m);
-}
-
-void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z)
-{
-    const double length = std::sqrt(double(x) * x + double(y) * y + double(z) * z);
-    if (length == 0.0)
-        return;
-    const double radians = angle * M_PI / 180.0;
-    const double c = std::cos(radians), s = std::sin(radians), t = 1.0 - c;
-    const double ux = x / length, uy = y / length, uz = z / length;
-    Matrix m = identity();
-    m.m[0] = float(ux * ux * t + c);
-    m.m[1] = float(uy * ux * t + uz * s);
-    m.m[2] = float(ux * uz * t - uy * s);
-    m.m[4] = float(ux * uy * t - uz * s);
-    m.m[5] = float(uy * uy * t + c);
-    m.m[6] = float(uy * uz * t + ux * s);
-    m.m[8] = float(ux * uz * t + uy * s);
-    m.m[9] = float(uy * uz * t - ux * s);
-    m.m[10] = float(uz * uz * t + c);
-    multiplyCurrent(m);
-}
-
-void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
-             GLdouble zFar)
-{
-    if (left == right || bottom == top || zNear == zFar) {
-        raise(GL_INVALID_VALUE);
-        return;
-    }
-    Matrix m = identity();
-    m.m[0] = float(2.0 / (right - left));
-    m.m[5] = float(2.0 / (top - bottom));
-    m.m[10] = float(-2.0 / (zFar - zNear));
-    m.m[12] = float(-(right + left) / (right - left));
-    m.m[13] = float(-(top + bottom) / (top - bottom));
-    m.m[14] = float(-(zFar + zNear) / (zFar - zNear));
-    multiplyCurrent(m);
-}
-
 // ---- attribute stacks -------------------------------------------------------------------
+
+int attribStackDepth()
+{
+    return int(attribStack.size());
+}
+
+int clientStackDepth()
+{
+    return int(clientStack.size());
+}
 
 void glPushAttrib(GLbitfield mask)
 {
@@ -943,177 +740,4 @@ void glPixelStorei(GLenum name, GLint value)
     es.glPixelStorei(name, value);
 }
 
-void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
-                  GLvoid* pixels)
-{
-    if (format == GL_RGBA || type != GL_UNSIGNED_BYTE || format != GL_RGB) {
-        es.glReadPixels(x, y, width, height, format, type, pixels);
-        return;
-    }
-    // ES reads RGBA bytes for sure, RGB only if the driver says so: read RGBA, keep RGB.
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    es.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    es.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    es.glPixelStorei(GL_PACK_ALIGNMENT, client.packAlignment);
-    const size_t row = (size_t(width) * 3 + client.packAlignment - 1) /
-                       client.packAlignment * client.packAlignment;
-    for (GLsizei j = 0; j < height; j++)
-        for (GLsizei i = 0; i < width; i++)
-            memcpy(static_cast<uint8_t*>(pixels) + j * row + i * 3,
-                   &rgba[(size_t(j) * width + i) * 4], 3);
-}
-
-// ---- queries ----------------------------------------------------------------------------
-
-// What the layer answers itself, as floats; 0 values when ES is to be asked.
-static int layerValues(GLenum name, float* out)
-{
-    auto copy = [out](const float* from, int count) {
-        memcpy(out, from, count * sizeof(float));
-        return count;
-    };
-    auto one = [out](float value) {
-        out[0] = value;
-        return 1;
-    };
-    const Unit& unit = state.units[state.activeUnit];
-    switch (name) {
-    case GL_MODELVIEW_MATRIX: return copy(modelview.m, 16);
-    case GL_PROJECTION_MATRIX: return copy(projection.m, 16);
-    case GL_TEXTURE_MATRIX: return copy(textureMatrix[state.activeUnit].m, 16);
-    case GL_CURRENT_COLOR: return copy(state.colour, 4);
-    case GL_CURRENT_NORMAL: return copy(state.normal, 3);
-    case GL_CURRENT_TEXTURE_COORDS: return copy(state.texCoord[state.activeUnit], 4);
-    case GL_COLOR_CLEAR_VALUE: return copy(state.clearColour, 4);
-    case GL_FOG_COLOR: return copy(state.fogColour, 4);
-    case GL_LIGHT_MODEL_AMBIENT: return copy(state.lightModelAmbient, 4);
-    case GL_FOG_START: return one(state.fogStart);
-    case GL_FOG_END: return one(state.fogEnd);
-    case GL_FOG_DENSITY: return one(state.fogDensity);
-    case GL_FOG_MODE: return one(float(state.fogMode));
-    case GL_ALPHA_TEST_REF: return one(state.alphaReference);
-    case GL_ALPHA_TEST_FUNC: return one(float(state.alphaFunction));
-    case GL_SHADE_MODEL: return one(float(state.shadeModel));
-    case GL_MATRIX_MODE: return one(float(state.matrixMode));
-    case GL_BLEND_SRC: return one(float(state.blendSource));
-    case GL_BLEND_DST: return one(float(state.blendDestination));
-    case GL_DEPTH_FUNC: return one(float(state.depthFunction));
-    case GL_CULL_FACE_MODE: return one(float(state.cullFaceMode));
-    case GL_FRONT_FACE: return one(float(state.frontFace));
-    case GL_DEPTH_CLEAR_VALUE: return one(state.clearDepth);
-    case GL_ACTIVE_TEXTURE_ARB: return one(float(GL_TEXTURE0_ARB + state.activeUnit));
-    case GL_CLIENT_ACTIVE_TEXTURE_ARB: return one(float(GL_TEXTURE0_ARB + client.activeUnit));
-    case GL_TEXTURE_BINDING_2D: return one(float(unit.binding));
-    case GL_MAX_TEXTURE_UNITS_ARB: return one(float(unitCount));
-    case GL_MODELVIEW_STACK_DEPTH: return one(float(modelviewStack.size() + 1));
-    case GL_PROJECTION_STACK_DEPTH: return one(float(projectionStack.size() + 1));
-    case GL_TEXTURE_STACK_DEPTH: return one(float(textureStack[state.activeUnit].size() + 1));
-    case GL_ATTRIB_STACK_DEPTH: return one(float(attribStack.size()));
-    case GL_CLIENT_ATTRIB_STACK_DEPTH: return one(float(clientStack.size()));
-    case GL_MAX_MODELVIEW_STACK_DEPTH: return one(float(modelviewDepth));
-    case GL_MAX_PROJECTION_STACK_DEPTH: return one(float(projectionDepth));
-    case GL_MAX_TEXTURE_STACK_DEPTH: return one(float(textureDepth));
-    case GL_MAX_ATTRIB_STACK_DEPTH: return one(float(attribDepth));
-    case GL_UNPACK_ALIGNMENT: return one(float(client.unpackAlignment));
-    case GL_PACK_ALIGNMENT: return one(float(client.packAlignment));
-    case GL_POLYGON_MODE: out[1] = float(state.polygonMode); return one(float(state.polygonMode)) + 1;
-    case GL_VIEWPORT:
-        for (int i = 0; i < 4; i++)
-            out[i] = float(state.viewport[i]);
-        return 4;
-    case GL_SCISSOR_BOX:
-        for (int i = 0; i < 4; i++)
-            out[i] = float(state.scissor[i]);
-        return 4;
-    case GL_COLOR_WRITEMASK:
-        for (int i = 0; i < 4; i++)
-            out[i] = state.colourMask[i];
-        return 4;
-    case GL_DEPTH_WRITEMASK: return one(state.depthMask);
-    }
-    return 0;
-}
-
-void glGetFloatv(GLenum name, GLfloat* values)
-{
-    if (layerValues(name, values))
-        return;
-    GLint integers[4] = {0, 0, 0, 0};
-    es.glGetIntegerv(name, integers);
-    values[0] = float(integers[0]);
-}
-
-void glGetIntegerv(GLenum name, GLint* values)
-{
-    float floats[16];
-    const int count = layerValues(name, floats);
-    if (!count) {
-        es.glGetIntegerv(name, values);
-        return;
-    }
-    for (int i = 0; i < count; i++)
-        values[i] = GLint(std::lround(floats[i]));
-}
-
-void glGetBooleanv(GLenum name, GLboolean* values)
-{
-    float floats[16];
-    int count = layerValues(name, floats);
-    if (!count) {
-        GLint integers[4] = {0, 0, 0, 0};
-        es.glGetIntegerv(name, integers);
-        values[0] = integers[0] != 0;
-        return;
-    }
-    for (int i = 0; i < count; i++)
-        values[i] = floats[i] != 0.0f;
-}
-
-// What the engine's checks look for: the multitexturing it requires, GL_ARB_multisample
-// because ES contexts can be multisampled. No occlusion query: WebGL 2 counts no samples.
-static const char extensions[] =
-    "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_texture_env_add "
-    "GL_ARB_multisample";
-
-const GLubyte* glGetString(GLenum name)
-{
-    if (name == GL_EXTENSIONS)
-        return reinterpret_cast<const GLubyte*>(extensions);
-    if (name == GL_VERSION) {
-        // 1.5: what the layer offers. The engine then takes clamp-to-edge and the glow's
-        // fixed-function taps, and asks no GLSL question.
-        static std::string version;
-        version = std::string("1.5 Grobulant GL layer on ") +
-                  reinterpret_cast<const char*>(es.glGetString(GL_VERSION));
-        return reinterpret_cast<const GLubyte*>(version.c_str());
-    }
-    if (name == GL_SHADING_LANGUAGE_VERSION) {
-        raise(GL_INVALID_ENUM);
-        return nullptr;
-    }
-    return es.glGetString(name);
-}
-
-GLenum glGetError()
-{
-    const GLenum error = pendingError;
-    if (error != GL_NO_ERROR) {
-        pendingError = GL_NO_ERROR;
-        return error;
-    }
-    return es.glGetError();
-}
-
 } // namespace gles
-
-void glesReport(FILE* out)
-{
-    const long frames = framesEnded > 0 ? framesEnded : 1;
-    fprintf(out,
-            "gl layer: %ld frames; per frame %.1f draws, %.1f program switches, %.1f uniform "
-            "uploads, %.1f KiB uploaded, %.3f ms in the layer's draw path\n",
-            framesEnded, double(counts.draws) / frames, double(counts.programSwitches) / frames,
-            double(counts.uniformUploads) / frames, counts.bytesUploaded / 1024.0 / frames,
-            counts.drawSeconds * 1000.0 / frames);
-    reportPrograms(out);
-}
