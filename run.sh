@@ -7,7 +7,8 @@
 #                then, once they pass, the hardening stages: the suites and a short render on
 #                a sanitizer build, and a minute of fuzzing per file loader
 #                (scripts/check-hardened), the Windows build under Wine
-#                (scripts/check-windows), and the Linux archive on a bare Debian 12 root
+#                (scripts/check-windows), the browser's build in headless Chromium
+#                (scripts/check-web), and the Linux archive on a bare Debian 12 root
 #                (scripts/check-release; run as root, unless GROBULANT_CHECK_RELEASE=0)
 set -euo pipefail
 # A mistyped argument is told at once, not after installing and building.
@@ -24,6 +25,7 @@ case "${1:-}" in
         scripts/test-pulse
         scripts/check-hardened
         scripts/check-windows
+        scripts/check-web
         exec scripts/check-release --in-suite ;;
   "")   # Nowhere to show a window: the production as a video instead, so a run gives a result
         # anywhere. Said first, so that the build's output is not all a first run shows.

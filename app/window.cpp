@@ -8,6 +8,7 @@
 #include "platform/gl.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 int destroyingWindow = 0;
 int clampMode = GL_CLAMP;

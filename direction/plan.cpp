@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 const char* const planFunctionNames[CALL_FUNCTION_COUNT] = {
     "sceneZoomRecord", "sceneTunnel",     "sceneObjectFlash", "sceneStrobeText",
