@@ -213,6 +213,8 @@ static void followRun(int err, double seconds, pid_t pid)
                     playingSince = arrived;
                     playing = 1;
                 }
+            } else if (line == "played-stream") {
+                played.clear();
             } else if (line.rfind("played ", 0) == 0) {
                 HeardFrame p;
                 if (std::sscanf(line.c_str() + 7, "%lf %lf", &p.seconds, &p.frame) == 2)

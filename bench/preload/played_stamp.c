@@ -1,13 +1,15 @@
 /* Preloaded into the production by scripts/av-offset beside swap_stamp.c: what the sound
    server says it has played of the production's own stream. Every pa_stream_write of the
-   first stream written to appends the written frames, as a mono float mix in stream order, to
-   the file named by GROBULANT_PLAYED_FILE, and asks the server for fresh timing; every new
+   stream written to last appends the written frames, as a mono float mix in stream order, to
+   the file named by GROBULANT_PLAYED_FILE (a new stream starts it over), and asks the server
+   for fresh timing; every new
    timing answer becomes a line
      played <seconds> <frame>
    on stderr: at <seconds> on the monotonic clock, the stream's frame <frame> was being played,
    that is the server's read position in the stream less the sink's latency (PulseAudio's own
    account of a playback stream, which pa_stream_get_time gives its clients). The frame is
-   fractional; frame 0 is the first one written. */
+   fractional; frame 0 is the first one written. A line "played-stream" tells that the lines
+   before it were about another stream. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -70,13 +72,15 @@ int pa_stream_write(pa_stream* s, const void* data, size_t bytes, pa_free_cb_t f
     static struct timeval lastAnswer;
     if (!real)
         real = (WriteFunction)dlsym(RTLD_NEXT, "pa_stream_write");
-    if (!ours) {
+    if (s != ours) {
         const char* path = getenv("GROBULANT_PLAYED_FILE");
+        if (out >= 0)
+            close(out);
         ours = s;
         out = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
+        lastAnswer.tv_sec = lastAnswer.tv_usec = 0;
+        fprintf(stderr, "played-stream\n");
     }
-    if (s != ours)
-        return real(s, data, bytes, freeData, offset, seek);
     if (offset != 0 || seek != PA_SEEK_RELATIVE)
         fprintf(stderr, "played-stamp: a write that seeks; the kept frames no longer follow "
                         "the stream\n");
