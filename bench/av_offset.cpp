@@ -13,13 +13,13 @@
 // less the sink's latency: the frame being played at a stamped moment). A stream frame at the
 // moment of a clock line is then found in the soundtrack through the frames that were written.
 //
-// Not from the monitor: a record stream on the sink's monitor has the server's timing too, and
-// that is what this bench used to take (played = arrival less the record latency), but on
-// PulseAudio 16.1 it reads about 1.3 ms high. A monitor source holds back what the sink has
-// rendered and not yet played, in case the sink rewinds it, and the record stream's latency
-// report leaves that held-back part out (about 1.4 ms here). The monitor is still recorded,
-// and its figure printed beside the other, to show the difference; it is the figure when the
-// run has no played stamps (a build whose sound does not go through this libpulse).
+// Not from the monitor: a record stream on the sink's monitor has the server's timing too
+// (played = arrival less the record latency), but on PulseAudio 16.1 it reads 0.8 to 2.5 ms
+// high (1.4 ms in most runs). A monitor source holds back what the sink has rendered and not
+// yet played, in case the sink rewinds it, and the record stream's latency report leaves that
+// held-back part out. The monitor is still recorded, and its figure printed beside the other,
+// to show the difference; it is the figure when the run has no played stamps (a build whose
+// sound does not go through this libpulse).
 //
 // For each clock line after the first second, the audio around the moment the line was
 // printed is found in the decoded soundtrack by normalized cross-correlation (to the sample,

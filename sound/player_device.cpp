@@ -52,12 +52,15 @@ static const double clockBandwidthHz = 2.0;
 // is written: so between a callback's start and the moment the back end writes again (after
 // the callback returns) the server holds exactly what was handed before that callback less
 // what has been heard. The watch thread asks as a callback starts, and only answers asked
-// before that callback returned are taken; the median of the last few answers corrects the
-// clock, since the back end's next write can still reach the server before the question does.
-// An answer whose round trip took over slowestAnswer is not taken either.
+// before that callback returned are taken. Even so a question can overtake the back end's last
+// piece on its way into a busy server, or come after its next one: such an answer is a piece
+// (a quarter of a buffer) out. So the clock takes, of the last answersKept, the cluster with
+// the most answers within answerCluster frames of one another, and their mean. An answer
+// whose round trip took over slowestAnswer is not taken either.
 static const double slowestAnswer = 0.003;
-static const int answersKept = 9;
+static const int answersKept = 15;
 static const int answersToCorrect = 3;
+static const double answerCluster = 64.0;
 // Callbacks after a (re)start before an answer is taken: the server's queue may still hold
 // what the back end wrote while the device was paused, which nobody handed.
 static const int callbacksBeforeAnswers = 3;
@@ -65,8 +68,8 @@ static const int callbacksBeforeAnswers = 3;
 static const double correctionSlew = 0.02;
 // Asked every askEarlySeconds while the first answers come (a settled clock within the first
 // seconds), then every askSeconds.
-static const double askEarlySeconds = 0.1, askSeconds = 1.0;
-static const int earlyQuestions = 20;
+static const double askEarlySeconds = 0.1, askSeconds = 0.5;
+static const int earlyQuestions = 30;
 
 // From device frame `device` on, the listener hears stream time `ms` onwards; a still
 // segment (the stream has run dry) stays at `ms`.
@@ -107,10 +110,16 @@ static PlayerStream* deviceStream;
 static int deviceDry;                // nothing more to decode until the next seek
 static int64_t deviceEndFrame = -1;  // device frame where a stream without loop ran dry
 static int deviceEndNotified;        // once per stream, whatever seeks follow
-// The thread that asks the sound server waits on watchWake, which each callback signals.
-static std::mutex watchLock;
-static std::condition_variable watchWake;
-static int watchStop;
+// The thread that asks the sound server, and what it waits on (each callback signals `wake`).
+// Never destroyed: a fatal error exits without closing the device, and a joinable thread or a
+// condition still waited on must not be torn down under it.
+struct ServerWatch {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    int stop;
+};
+static ServerWatch& watch = *new ServerWatch;
 static std::atomic<int64_t> callbacksStarted;
 
 double zintPlayerSeconds()
@@ -287,7 +296,7 @@ static void deviceCallback(float* out, int deviceFrames)
     // The watch thread asks the server now, while nothing of this buffer has gone to it;
     // waking it does not wait.
     callbacksStarted++;
-    watchWake.notify_one();
+    watch.wake.notify_one();
     if (deviceStream)
         fillBuffer(out, frames, first);
     else
@@ -331,34 +340,44 @@ int zintPlayerServerAnswer(double asked, double answered, double queuedFrames)
     if (c.answerCount < answersToCorrect)
         return 1;
     int n = std::min(c.answerCount, answersKept);
-    double sorted[answersKept];
-    std::copy(c.answers, c.answers + n, sorted);
-    std::nth_element(sorted, sorted + n / 2, sorted + n);
+    int most = 0;
+    double target = 0.0;
+    for (int i = 0; i < n; i++) {
+        int near = 0;
+        double sum = 0.0;
+        for (int j = 0; j < n; j++)
+            if (std::fabs(c.answers[j] - c.answers[i]) <= answerCluster) {
+                near++;
+                sum += c.answers[j];
+            }
+        if (near > most) {
+            most = near;
+            target = sum / near;
+        }
+    }
     double now = zintPlayerSeconds();
     c.correctionFrom = correctionAt(now);
     c.correctionSince = now;
-    c.correctionTo = sorted[n / 2];
+    c.correctionTo = target;
     return 1;
 }
-
-static std::thread serverWatch;
 
 // Asks the server now and then, as a callback starts, until the device closes; ends at once
 // when the back end never tells.
 static void watchServer()
 {
     for (int asked = 0;; asked++) {
-        std::unique_lock<std::mutex> lock(watchLock);
+        std::unique_lock<std::mutex> lock(watch.lock);
         double wait = asked < earlyQuestions ? askEarlySeconds : askSeconds;
-        if (watchWake.wait_for(lock, std::chrono::duration<double>(wait),
-                               [] { return watchStop != 0; }))
+        if (watch.wake.wait_for(lock, std::chrono::duration<double>(wait),
+                                [] { return watch.stop != 0; }))
             return;
         int64_t seen = callbacksStarted;
         // A paused device makes no callbacks: ask again later.
-        if (!watchWake.wait_for(lock, std::chrono::milliseconds(100),
-                                [seen] { return watchStop || callbacksStarted != seen; }))
+        if (!watch.wake.wait_for(lock, std::chrono::milliseconds(100),
+                                 [seen] { return watch.stop || callbacksStarted != seen; }))
             continue;
-        if (watchStop)
+        if (watch.stop)
             return;
         lock.unlock();
         double queued;
@@ -390,19 +409,19 @@ static int deviceOpen(int rate)
             zintPlayerLatencyEstimate(driver, deviceBufferFrames, rate, nullptr);
         addSegment(0.0, 0.0, 1);
     }
-    watchStop = 0;
-    serverWatch = std::thread(watchServer);
+    watch.stop = 0;
+    watch.thread = std::thread(watchServer);
     return 1;
 }
 
 static void deviceClose()
 {
     {
-        std::lock_guard<std::mutex> lock(watchLock);
-        watchStop = 1;
+        std::lock_guard<std::mutex> lock(watch.lock);
+        watch.stop = 1;
     }
-    watchWake.notify_all();
-    serverWatch.join();
+    watch.wake.notify_all();
+    watch.thread.join();
     platformAudioClose();
     std::lock_guard<std::mutex> guard(clockLock);
     deviceClock.running = 0; // nothing for the server's answers to correct
