@@ -19,7 +19,7 @@
 // yet played, in case the sink rewinds it, and the record stream's latency report leaves that
 // held-back part out. The monitor is still recorded, and its figure printed beside the other,
 // to show the difference; it is the figure when the run has no played stamps (a build whose
-// sound does not go through this libpulse).
+// sound does not go through this libpulse) or its stream is not at the soundtrack's rate.
 //
 // For each clock line after the first second, the audio around the moment the line was
 // printed is found in the decoded soundtrack by normalized cross-correlation (to the sample,
@@ -158,6 +158,7 @@ struct Stamped {
 static std::vector<Stamped> clockLines; // arrival, demo ms
 static std::vector<Stamped> readToSwap; // arrival of the clock line, its frame's swap stamp
 static std::vector<HeardFrame> played;  // the server's timing for the production's stream
+static int playedRate;                  // that stream's rate
 
 static void runTool(const char* command)
 {
@@ -213,8 +214,9 @@ static void followRun(int err, double seconds, pid_t pid)
                     playingSince = arrived;
                     playing = 1;
                 }
-            } else if (line == "played-stream") {
+            } else if (line.rfind("played-stream ", 0) == 0) {
                 played.clear();
+                playedRate = std::atoi(line.c_str() + 14);
             } else if (line.rfind("played ", 0) == 0) {
                 HeardFrame p;
                 if (std::sscanf(line.c_str() + 7, "%lf %lf", &p.seconds, &p.frame) == 2)
@@ -472,8 +474,9 @@ int main(int argc, char** argv)
 
     double lastMs = clockLines.empty() ? 0.0 : clockLines.back().value;
     std::vector<float> track = decodeSoundtrack(lastMs / 1000.0 + 2.0);
-    // The played stamps when the run has them; else the monitor is all there is.
-    bool byPlayed = !played.empty() && !written.empty();
+    // The played stamps when the run has them, of a stream at the soundtrack's rate (Wine's
+    // may be at another, which the server converts); else the monitor is all there is.
+    bool byPlayed = !played.empty() && !written.empty() && playedRate == rate;
     std::vector<double> offsets, byMonitor;
     double first = -1.0, last = -1.0;
     size_t weak = 0;
@@ -519,7 +522,8 @@ int main(int argc, char** argv)
                     m.mean, m.spread);
     else
         std::printf("heard: by the monitor's record latency, since the run has no played stamps "
-                    "(it reads about 1.3 ms high on PulseAudio 16.1)\n");
+                    "of a stream at %d Hz (it reads 0.8 to 2.5 ms high on PulseAudio 16.1)\n",
+                    rate);
     if (!swaps.empty()) {
         double swap = median(swaps);
         std::printf("read-to-swap: median %.1f ms over %zu frames; picture-to-heard: mean %.1f ms"

@@ -25,6 +25,6 @@ int platformAudioQueuedFrames(const char* driver, int bufferFrames);
 // Asks the sound server behind the open device how many of the frames handed so far it has
 // not yet played (its queue for our stream and the sink's latency): 1 with `frames` set, 0
 // when it gave no answer this time, -1 when this back end never tells (the estimate above is
-// then all there is). Takes a round trip to the server, at most a tenth of a second: never on
-// the device's thread.
+// then all there is). Takes a round trip to the server, at most a tenth of a second (the first
+// call connects first, as long again): never on the device's thread.
 int platformAudioServerQueued(double* frames);

@@ -8,8 +8,8 @@
    on stderr: at <seconds> on the monotonic clock, the stream's frame <frame> was being played,
    that is the server's read position in the stream less the sink's latency (PulseAudio's own
    account of a playback stream, which pa_stream_get_time gives its clients). The frame is
-   fractional; frame 0 is the first one written. A line "played-stream" tells that the lines
-   before it were about another stream. */
+   fractional; frame 0 is the first one written. A line "played-stream <rate>" starts each
+   stream: the lines before it were about another one. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -72,6 +72,7 @@ int pa_stream_write(pa_stream* s, const void* data, size_t bytes, pa_free_cb_t f
     static struct timeval lastAnswer;
     if (!real)
         real = (WriteFunction)dlsym(RTLD_NEXT, "pa_stream_write");
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
     if (s != ours) {
         const char* path = getenv("GROBULANT_PLAYED_FILE");
         if (out >= 0)
@@ -79,13 +80,12 @@ int pa_stream_write(pa_stream* s, const void* data, size_t bytes, pa_free_cb_t f
         ours = s;
         out = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
         lastAnswer.tv_sec = lastAnswer.tv_usec = 0;
-        fprintf(stderr, "played-stream\n");
+        fprintf(stderr, "played-stream %u\n", spec ? spec->rate : 0);
     }
     if (offset != 0 || seek != PA_SEEK_RELATIVE)
         fprintf(stderr, "played-stamp: a write that seeks; the kept frames no longer follow "
                         "the stream\n");
     /* Before the write: with a free callback the data is the server library's afterwards. */
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
     if (out >= 0 && spec)
         keepFrames(out, spec, data, bytes);
     int result = real(s, data, bytes, freeData, offset, seek);
