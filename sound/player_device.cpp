@@ -511,7 +511,10 @@ const PlayerOutputFunctions playerDeviceOutput = {
 void zintPlayerDeviceReport(PlayerDeviceReport* report)
 {
     std::lock_guard<std::mutex> guard(clockLock);
-    report->handedFrames = deviceClock.handed;
+    // The pair of the last callback, also while it runs: what it hands, and when it started.
+    report->handedFrames = deviceClock.callbackSeconds > 0.0
+                               ? deviceClock.callbackFirst + deviceClock.bufferFrames
+                               : 0;
     report->callbackSeconds = deviceClock.callbackSeconds;
     double correction = correctionAt(zintPlayerSeconds());
     report->latencyFrames = deviceClock.latencyFrames + (int)std::lround(correction);
