@@ -89,7 +89,7 @@ const float* zintPlayerGetSpectrum();
 
 // What the device output has done so far, for measuring its clock (bench/sound_clock).
 struct PlayerDeviceReport {
-    int64_t handedFrames;   // frames handed to the device by all callbacks so far
+    int64_t handedFrames;   // frames handed by all callbacks so far, the last one's while it runs
     double callbackSeconds; // zintPlayerSeconds() when the last callback started
     int latencyFrames;      // frames handed, that callback's included, not yet heard at its start
     double correctionFrames; // of latencyFrames, what the sound server's answers added to the
