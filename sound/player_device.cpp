@@ -54,11 +54,12 @@ static const double clockBandwidthHz = 2.0;
 // what has been heard. The watch thread asks as a callback starts, and only answers asked
 // before that callback returned are taken. Even so a question can overtake the back end's last
 // piece on its way into a busy server, or come after its next one: such an answer is a piece
-// (a quarter of a buffer) out. So the clock takes, of the last answersKept, the cluster with
-// the most answers within answerCluster frames of one another, and their mean. An answer
-// whose round trip took over slowestAnswer is not taken either.
+// (a quarter of a buffer) out, and on a loaded machine they come in runs of ten or so. So the
+// clock takes, of the last answersKept (the last eight seconds or so), the cluster with the
+// most answers within answerCluster frames of one another, and their mean. An answer whose
+// round trip took over slowestAnswer is not taken either.
 static const double slowestAnswer = 0.003;
-static const int answersKept = 15;
+static const int answersKept = 31;
 static const int answersToCorrect = 3;
 static const double answerCluster = 64.0;
 // Callbacks after a (re)start before an answer is taken: the server's queue may still hold
@@ -68,7 +69,7 @@ static const int callbacksBeforeAnswers = 3;
 static const double correctionSlew = 0.02;
 // Asked every askEarlySeconds while the first answers come (a settled clock within the first
 // seconds), then every askSeconds.
-static const double askEarlySeconds = 0.1, askSeconds = 0.5;
+static const double askEarlySeconds = 0.1, askSeconds = 0.25;
 static const int earlyQuestions = 30;
 
 // From device frame `device` on, the listener hears stream time `ms` onwards; a still
