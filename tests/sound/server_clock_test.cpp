@@ -2,7 +2,7 @@
 // on SDL's dummy driver, which has no server: the answers are made up here, as a PulseAudio
 // server would give them when a callback starts. The correction must bring the clock to what
 // the answers say, keep the viewer's own offset on top, and move the clock smoothly: never
-// back, never a jump or a standstill.
+// back, and in by a fiftieth of real time, never at once.
 #include "sound/music.h"
 #include "sound/player.h"
 
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -52,19 +53,30 @@ static int answer(double queued)
 }
 
 // Reads the clock every millisecond or so for `seconds`, answering `queued` until `answers`
-// were taken; the reads as (wall ms, clock ms).
+// were taken; the reads as (wall ms, clock ms, the correction then in frames, wall ms just
+// after it was read), and in `correcting` the wall ms just before the answer that started
+// the correction (the third taken).
 struct Read {
-    double wallMs, clockMs;
+    double wallMs, clockMs, correction, afterMs;
 };
-static std::vector<Read> readWhileAnswering(double seconds, double queued, int answers)
+static std::vector<Read> readWhileAnswering(double seconds, double queued, int answers,
+                                            double* correcting = nullptr)
 {
     std::vector<Read> reads;
     double start = zintPlayerSeconds();
     int taken = 0;
     while (zintPlayerSeconds() - start < seconds) {
-        if (taken < answers)
+        if (taken < answers) {
+            double before = zintPlayerSeconds() * 1000.0;
             taken += answer(queued);
-        reads.push_back({zintPlayerSeconds() * 1000.0, zintMusicTime() * msPerPattern});
+            if (taken == 3 && correcting && *correcting == 0.0)
+                *correcting = before;
+        }
+        PlayerDeviceReport report;
+        double wallMs = zintPlayerSeconds() * 1000.0;
+        double clockMs = zintMusicTime() * msPerPattern;
+        zintPlayerDeviceReport(&report);
+        reads.push_back({wallMs, clockMs, report.correctionFrames, zintPlayerSeconds() * 1000.0});
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(taken, answers);
@@ -77,29 +89,24 @@ TEST_F(ServerClock, TheAnswersHoldTheClockBackSmoothly)
     // The listener 60 ms behind the estimate: applied at once, the clock would stand still
     // for 60 ms.
     const double behindMs = 60.0;
-    std::vector<Read> reads = readWhileAnswering(4.0, behindMs * framesPerMs, 9);
+    double correcting = 0.0;
+    std::vector<Read> reads = readWhileAnswering(4.0, behindMs * framesPerMs, 9, &correcting);
     PlayerDeviceReport report;
     zintPlayerDeviceReport(&report);
     EXPECT_NEAR(report.correctionFrames, behindMs * framesPerMs, 4.0 * framesPerMs);
     EXPECT_NEAR(report.latencyFrames, 1024 + behindMs * framesPerMs, 4.0 * framesPerMs);
 
-    // Never back; and over any 60 ms the clock moves at least 35 ms (a late callback of the
-    // dummy driver can hold it for a moment, a correction applied at once for all of it).
-    size_t back = 0;
-    for (size_t i = 1; i < reads.size(); i++)
-        back += reads[i].clockMs < reads[i - 1].clockMs;
-    EXPECT_EQ(back, 0u);
-    double worst = 1e9;
-    for (size_t i = 0, j = 0; i < reads.size(); i++) {
-        while (j < reads.size() && reads[j].wallMs - reads[i].wallMs < 60.0)
-            j++;
-        if (j == reads.size())
-            break;
-        if (reads[i].clockMs > 0.0)
-            worst = std::min(worst, (reads[j].clockMs - reads[i].clockMs) /
-                                        (reads[j].wallMs - reads[i].wallMs) * 60.0);
+    // Never back; and the correction comes in at a fiftieth of real time at most from the
+    // answer that starts it (applied at once, the clock would stand still for 60 ms).
+    ASSERT_GT(correcting, 0.0);
+    size_t back = 0, early = 0;
+    for (size_t i = 0; i < reads.size(); i++) {
+        back += i > 0 && reads[i].clockMs < reads[i - 1].clockMs;
+        early += reads[i].correction >
+                 0.02 * framesPerMs * std::max(0.0, reads[i].afterMs - correcting) + 1.0;
     }
-    EXPECT_GT(worst, 35.0) << "the clock stood still or crawled while it was corrected";
+    EXPECT_EQ(back, 0u);
+    EXPECT_EQ(early, 0u) << "the correction came in faster than a fiftieth of real time";
     // Held back by the correction in the end, against the device's own record of its
     // callbacks with the dummy driver's estimate: the median over a few reads, so that a late
     // callback does not decide it.
