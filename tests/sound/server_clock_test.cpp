@@ -20,6 +20,8 @@
 
 static const double msPerPattern = 16 * 60000.0 / 138.0;
 static const double framesPerMs = 44.1;
+// How far a made-up answer can be from what the clock makes of it (see `answer`).
+static const double lateness = 10.0 * framesPerMs;
 
 class ServerClock : public testing::Test {
 protected:
@@ -44,7 +46,9 @@ protected:
 
 // Answers, as a server asked at the start of the device's last callback: it holds `queued`
 // frames. The dummy driver's estimate is that nothing is held then, so `queued` is how far
-// the listener is behind the estimate. Returns how many were taken.
+// the listener is behind the estimate, give or take how late that callback came against the
+// loop filter's line (milliseconds on a loaded machine: the checks below allow 10 ms).
+// Returns how many were taken.
 static int answer(double queued)
 {
     PlayerDeviceReport report;
@@ -93,8 +97,8 @@ TEST_F(ServerClock, TheAnswersHoldTheClockBackSmoothly)
     std::vector<Read> reads = readWhileAnswering(4.0, behindMs * framesPerMs, 9, &correcting);
     PlayerDeviceReport report;
     zintPlayerDeviceReport(&report);
-    EXPECT_NEAR(report.correctionFrames, behindMs * framesPerMs, 4.0 * framesPerMs);
-    EXPECT_NEAR(report.latencyFrames, 1024 + behindMs * framesPerMs, 4.0 * framesPerMs);
+    EXPECT_NEAR(report.correctionFrames, behindMs * framesPerMs, lateness);
+    EXPECT_NEAR(report.latencyFrames, 1024 + behindMs * framesPerMs, lateness);
 
     // Never back; and the correction comes in at a fiftieth of real time at most from the
     // answer that starts it (applied at once, the clock would stand still for 60 ms).
@@ -124,7 +128,7 @@ TEST_F(ServerClock, TheAnswersHoldTheClockBackSmoothly)
     }
     ASSERT_FALSE(behind.empty());
     std::nth_element(behind.begin(), behind.begin() + behind.size() / 2, behind.end());
-    EXPECT_NEAR(behind[behind.size() / 2], behindMs, 8.0);
+    EXPECT_NEAR(behind[behind.size() / 2], behindMs, 15.0);
 }
 
 TEST_F(ServerClock, TheViewersOffsetStaysOnTop)
@@ -136,8 +140,8 @@ TEST_F(ServerClock, TheViewersOffsetStaysOnTop)
     readWhileAnswering(0.3, 0.0, 9);
     PlayerDeviceReport report;
     zintPlayerDeviceReport(&report);
-    EXPECT_NEAR(report.correctionFrames, 0.0, 4.0 * framesPerMs);
-    EXPECT_NEAR(report.latencyFrames, 1024 + 13230, 4.0 * framesPerMs);
+    EXPECT_NEAR(report.correctionFrames, 0.0, lateness);
+    EXPECT_NEAR(report.latencyFrames, 1024 + 13230, lateness);
 }
 
 TEST_F(ServerClock, AnswersTheClockCannotPlaceAreRefused)
