@@ -1,21 +1,27 @@
 // bench-av_offset: how far the demo clock is from what is heard, on a real sound server.
-// Run by scripts/av-offset (which starts the server and the display); from the folder that
-// holds data/:
+// Run by scripts/av-offset (which starts the server and the display, and preloads the stamps
+// of bench/preload/); from the folder that holds data/:
 //   bench-av_offset [--seconds N] [--label NAME] [--lines FILE] [--] COMMAND...
 // starts COMMAND (the production, with GROBULANT_DEBUG_CLOCK=1 and its sound on the server
-// named by PULSE_SERVER), answers its setup dialog and the swap-control box, records the
-// sink's monitor (GROBULANT_PULSE_MONITOR) for N seconds of playback, then ends the run.
+// named by PULSE_SERVER), answers its setup dialog and the swap-control box, follows N seconds
+// of playback, then ends the run.
 //
 // Every clock line and every swap line (a preloaded stamp after each buffer swap, when the
-// run has one) is stamped with the monotonic clock as it arrives. Every block of the
-// recording gets the moment it was heard, from the server's own timing: a monitor delivers a
-// block when the sink renders it, which is ahead of the moment the sink plays it by the
-// sink's latency, and the block then waits in the record stream; pa_stream_get_latency gives
-// that sum with its sign (the time from "played" to "read by us"), so played = now - latency.
-// The same blocks stamped by arrival alone are reported beside it: the difference is what the
-// monitor's own delay would add to a naive measurement.
+// run has one) is stamped with the monotonic clock as it arrives. What is heard comes from
+// the playback side: the preloaded played stamp keeps every frame the production writes to
+// its stream and, after each write, the server's timing for that stream (its read position
+// less the sink's latency: the frame being played at a stamped moment). A stream frame at the
+// moment of a clock line is then found in the soundtrack through the frames that were written.
 //
-// For each clock line after the first second, the recording around the moment the line was
+// Not from the monitor: a record stream on the sink's monitor has the server's timing too
+// (played = arrival less the record latency), but on PulseAudio 16.1 it reads 0.8 to 2.5 ms
+// high (1.4 ms in most runs). A monitor source holds back what the sink has rendered and not
+// yet played, in case the sink rewinds it, and the record stream's latency report leaves that
+// held-back part out. The monitor is still recorded, and its figure printed beside the other,
+// to show the difference; it is the figure when the run has no played stamps (a build whose
+// sound does not go through this libpulse) or its stream is not at the soundtrack's rate.
+//
+// For each clock line after the first second, the audio around the moment the line was
 // printed is found in the decoded soundtrack by normalized cross-correlation (to the sample,
 // within 250 ms of the clock's own time); the offset is the clock's time less the heard time,
 // positive when the picture is ahead of the sound. Ends with
@@ -63,18 +69,17 @@ static double now()
 
 // ---- the recording ---------------------------------------------------------------------------
 
-struct RecordedBlock {
-    int64_t first;  // index of its first frame in `recorded`
-    double heard;   // when its first frame was played, from the server's timing
-    double arrived; // when it reached us (its last frame, at the earliest, was just rendered)
-    int frames;
+// Frame `frame` of a stream of audio was heard at `seconds`.
+struct HeardFrame {
+    double seconds;
+    double frame;
 };
 
 static pa_threaded_mainloop* loop;
 static pa_stream* recordStream;
 static std::mutex recordLock;
 static std::vector<float> recorded;
-static std::vector<RecordedBlock> blocks;
+static std::vector<HeardFrame> blocks; // by the record stream's latency report
 
 static void onRead(pa_stream* s, size_t, void*)
 {
@@ -91,7 +96,7 @@ static void onRead(pa_stream* s, size_t, void*)
         {
             std::lock_guard<std::mutex> guard(recordLock);
             if (known)
-                blocks.push_back({(int64_t)recorded.size(), arrived - latency, arrived, frames});
+                blocks.push_back({arrived - latency, (double)recorded.size()});
             if (data)
                 recorded.insert(recorded.end(), (const float*)data, (const float*)data + frames);
             else
@@ -152,6 +157,8 @@ struct Stamped {
 
 static std::vector<Stamped> clockLines; // arrival, demo ms
 static std::vector<Stamped> readToSwap; // arrival of the clock line, its frame's swap stamp
+static std::vector<HeardFrame> played;  // the server's timing for the production's stream
+static int playedRate;                  // that stream's rate
 
 static void runTool(const char* command)
 {
@@ -207,6 +214,13 @@ static void followRun(int err, double seconds, pid_t pid)
                     playingSince = arrived;
                     playing = 1;
                 }
+            } else if (line.rfind("played-stream ", 0) == 0) {
+                played.clear();
+                playedRate = std::atoi(line.c_str() + 14);
+            } else if (line.rfind("played ", 0) == 0) {
+                HeardFrame p;
+                if (std::sscanf(line.c_str() + 7, "%lf %lf", &p.seconds, &p.frame) == 2)
+                    played.push_back(p);
             } else if (line.rfind("swap ", 0) == 0) {
                 if (lastClockArrival > 0)
                     readToSwap.push_back({lastClockArrival, std::atof(line.c_str() + 5)});
@@ -308,20 +322,55 @@ static Match align(const std::vector<float>& recording, int64_t at,
     return best;
 }
 
-// The recording's frame that was heard at `t`: from the blocks within a second of it, the
-// median of their (heard less first frame) line, so that a late callback does not bend it.
-static double frameHeardAt(double t, bool byArrival)
+// The frame of a stream that was heard at `t`, from the timings within a second of it: the
+// median of their (heard less frame) line, so that one late answer or callback does not bend
+// it. -1 when there is none.
+static double frameHeardAt(const std::vector<HeardFrame>& timings, double t)
 {
     std::vector<double> origins;
-    for (const RecordedBlock& b : blocks)
-        if (std::fabs(b.heard - t) < 1.0) {
-            double firstHeard = byArrival ? b.arrived - (double)b.frames / rate : b.heard;
-            origins.push_back(firstHeard - (double)b.first / rate);
-        }
+    for (const HeardFrame& h : timings)
+        if (std::fabs(h.seconds - t) < 1.0)
+            origins.push_back(h.seconds - h.frame / rate);
     if (origins.empty())
         return -1.0;
     std::nth_element(origins.begin(), origins.begin() + origins.size() / 2, origins.end());
     return (t - origins[origins.size() / 2]) * rate;
+}
+
+// The offset of the clock line `line` (ms, the picture ahead of the sound when positive) when
+// `audio` is heard on `timings`, and the strength of its match; false when that stretch of
+// audio is not placed in the track (the strength is `unplaced` when no timing was near).
+static const double unplaced = -2.0;
+static bool offsetOf(const Stamped& line, const std::vector<float>& audio,
+                     const std::vector<HeardFrame>& timings, const std::vector<float>& track,
+                     double* offset, double* strength)
+{
+    *strength = unplaced;
+    double at = frameHeardAt(timings, line.seconds);
+    if (at < 0)
+        return false;
+    Match m = align(audio, (int64_t)std::lround(at), track,
+                    (int64_t)std::lround(line.value * rate / 1000.0));
+    *strength = m.strength;
+    if (m.strength < weakestMatch)
+        return false;
+    // The audio's frame `at` (fractional) is soundtrack frame m.frame plus the fraction.
+    *offset = line.value - (m.frame + (at - std::round(at))) * 1000.0 / rate;
+    return true;
+}
+
+static std::vector<float> readFloats(const char* path)
+{
+    std::vector<float> values;
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return values;
+    float buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, sizeof(float), 4096, f)) > 0)
+        values.insert(values.end(), buffer, buffer + n);
+    std::fclose(f);
+    return values;
 }
 
 struct Figures {
@@ -388,6 +437,12 @@ int main(int argc, char** argv)
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     setenv("GROBULANT_DEBUG_CLOCK", "1", 1);
+    char playedPath[] = "/tmp/av-offset-played.XXXXXX";
+    int playedFile = mkstemp(playedPath);
+    if (playedFile < 0)
+        return 1;
+    close(playedFile);
+    setenv("GROBULANT_PLAYED_FILE", playedPath, 1);
     pid_t pid;
     extern char** environ;
     if (posix_spawnp(&pid, argv[i], &actions, nullptr, argv + i, environ) != 0) {
@@ -414,31 +469,34 @@ int main(int argc, char** argv)
     waitpid(pid, nullptr, 0);
     stopRecording();
 
+    std::vector<float> written = readFloats(playedPath);
+    std::remove(playedPath);
+
     double lastMs = clockLines.empty() ? 0.0 : clockLines.back().value;
     std::vector<float> track = decodeSoundtrack(lastMs / 1000.0 + 2.0);
-    std::vector<double> offsets, naive;
+    // The played stamps when the run has them, of a stream at the soundtrack's rate (Wine's
+    // may be at another, which the server converts); else the monitor is all there is.
+    bool byPlayed = !played.empty() && !written.empty() && playedRate == rate;
+    std::vector<double> offsets, byMonitor;
     double first = -1.0, last = -1.0;
     size_t weak = 0;
     for (const Stamped& line : clockLines) {
         if (line.value < 1000.0)
             continue;
-        double at = frameHeardAt(line.seconds, false);
-        double atArrival = frameHeardAt(line.seconds, true);
-        if (at < 0)
-            continue;
-        Match m = align(recorded, (int64_t)std::lround(at), track,
-                        (int64_t)std::lround(line.value * rate / 1000.0));
-        if (m.strength < weakestMatch) {
-            weak++;
+        double monitorOffset = 0.0, monitorStrength;
+        if (offsetOf(line, recorded, blocks, track, &monitorOffset, &monitorStrength))
+            byMonitor.push_back(monitorOffset);
+        double offset = monitorOffset, strength = monitorStrength;
+        bool placed = byPlayed ? offsetOf(line, written, played, track, &offset, &strength)
+                               : monitorStrength >= weakestMatch;
+        if (!placed) {
+            weak += strength > unplaced; // heard at a known moment, but not matched
             continue;
         }
-        // The recording frame `at` (fractional) is soundtrack frame m.frame plus the fraction.
-        double heardMs = (m.frame + (at - std::round(at))) * 1000.0 / rate;
-        offsets.push_back(line.value - heardMs);
+        offsets.push_back(offset);
         if (lines)
             std::fprintf(lines, "%.3f %.1f %.2f %.3f\n", line.seconds - clockLines[0].seconds,
-                         line.value, line.value - heardMs, m.strength);
-        naive.push_back(line.value - heardMs + (at - atArrival) * 1000.0 / rate);
+                         line.value, offset, strength);
         if (first < 0)
             first = line.seconds;
         last = line.seconds;
@@ -449,24 +507,23 @@ int main(int argc, char** argv)
     std::vector<double> swaps;
     for (const Stamped& s : readToSwap)
         swaps.push_back((s.value - s.seconds) * 1000.0);
-    std::vector<double> blockDelay;
-    for (const RecordedBlock& b : blocks)
-        blockDelay.push_back((b.arrived - b.heard) * 1000.0);
-
-    std::printf("av-offset: %zu clock lines, %zu matched (%zu too weak to place), %zu recorded "
-                "blocks\n",
-                clockLines.size(), offsets.size(), weak, blocks.size());
+    std::printf("av-offset: %zu clock lines, %zu matched (%zu too weak to place); %zu timings "
+                "of the production's stream, %zu of the monitor's\n",
+                clockLines.size(), offsets.size(), weak, played.size(), blocks.size());
     if (offsets.empty()) {
         std::printf("av-offset: nothing to measure\n");
         return 1;
     }
-    Figures f = figuresOf(offsets), n = figuresOf(naive);
-    std::printf("monitor: a block reaches us %.1f ms (median) after its first frame was played "
-                "(server timing: record latency less the sink's)\n",
-                median(blockDelay));
-    std::printf("  taken as heard when it arrives instead, the offset would read: mean %.2f ms, "
-                "spread %.2f ms\n",
-                n.mean, n.spread);
+    Figures f = figuresOf(offsets), m = figuresOf(byMonitor);
+    if (byPlayed)
+        std::printf("heard: by the server's timing for the production's stream; by the monitor's "
+                    "record latency instead (which leaves out what the monitor holds back) the "
+                    "offset would read: mean %.2f ms, spread %.2f ms\n",
+                    m.mean, m.spread);
+    else
+        std::printf("heard: by the monitor's record latency, since the run has no played stamps "
+                    "of a stream at %d Hz (it reads 0.8 to 2.5 ms high on PulseAudio 16.1)\n",
+                    rate);
     if (!swaps.empty()) {
         double swap = median(swaps);
         std::printf("read-to-swap: median %.1f ms over %zu frames; picture-to-heard: mean %.1f ms"

@@ -5,9 +5,10 @@
 //     of each frame, which takes this loop's own wake-up noise out; backward steps;
 //   - offset: the largest distance between the reported position and the frames the device
 //     actually consumed less its latency, interpolated between device callbacks (goal below
-//     5 ms). The latency is the player's own estimate for the backend (and the viewer's
-//     GROBULANT_AUDIO_OFFSET_MS), so this measures the smoothing filter against the callbacks,
-//     not how far the picture is from what is really heard: that needs a microphone.
+//     5 ms). The latency is the player's own: its estimate for the backend, the viewer's
+//     GROBULANT_AUDIO_OFFSET_MS, and on PulseAudio the correction by the server's answers
+//     (printed), so this measures the smoothing filter against the callbacks, not how far the
+//     picture is from what is really heard: scripts/av-offset measures that.
 // Usage: bench-sound_clock [file.ogg]   (default: a synthesized 15 s tone). Uses the default
 // SDL audio device; when there is none (or SDL_AUDIODRIVER says so), SDL's dummy driver,
 // which consumes samples in real time. The driver used is printed.
@@ -152,9 +153,11 @@ int main(int argc, char** argv)
     for (double s : steps)
         meanStep += s;
     meanStep /= steps.size();
-    std::printf("sound_clock: audio driver \"%s\", %d Hz, latency %d frames (%.1f ms)\n",
-                driverName.c_str(), report.rate,
-                report.latencyFrames, report.latencyFrames * 1000.0 / report.rate);
+    std::printf("sound_clock: audio driver \"%s\", %d Hz, latency %d frames (%.1f ms), of which "
+                "%.1f ms by the sound server's answers\n",
+                driverName.c_str(), report.rate, report.latencyFrames,
+                report.latencyFrames * 1000.0 / report.rate,
+                report.correctionFrames * 1000.0 / report.rate);
     std::printf("frames: %zu at 60 Hz over %.1f s; device callbacks: %zu\n", frames.size(),
                 runSeconds, callbacks.size());
     std::printf("start: the first callback came %.0f ms after the stream started, the clock "

@@ -167,3 +167,9 @@ const char* platformAudioDriver()
 {
     return waveDevice ? "waveout" : nullptr;
 }
+
+// waveOut says which buffers are done, not how long ago: the estimate above is all there is.
+int platformAudioServerQueued(double*)
+{
+    return -1;
+}

@@ -89,12 +89,20 @@ const float* zintPlayerGetSpectrum();
 
 // What the device output has done so far, for measuring its clock (bench/sound_clock).
 struct PlayerDeviceReport {
-    int64_t handedFrames;   // frames handed to the device by all callbacks so far
+    int64_t handedFrames;   // frames handed by all callbacks so far, the last one's while it runs
     double callbackSeconds; // zintPlayerSeconds() when the last callback started
     int latencyFrames;      // frames handed, that callback's included, not yet heard at its start
+    double correctionFrames; // of latencyFrames, what the sound server's answers added to the
+                             // estimate for the back end, now
     int rate;
 };
 void zintPlayerDeviceReport(PlayerDeviceReport* report);
+// One answer of the sound server, asked at `asked` and answered at `answered`
+// (zintPlayerSeconds): it held `queuedFrames` of our stream not yet played. The device output
+// asks by itself where the back end tells (platformAudioServerQueued) and corrects its
+// estimate by the recent answers; 1 when the answer was taken, 0 when the clock cannot use it
+// (too slow a round trip, or the device not running for a few callbacks yet).
+int zintPlayerServerAnswer(double asked, double answered, double queuedFrames);
 // The device output's latency in frames (see PlayerDeviceReport) for the audio back end
 // `driver` (platform/audio.h) with callbacks of `bufferFrames` at `rate`: how that back end
 // buffers, plus `offsetMs` (the viewer's correction, GROBULANT_AUDIO_OFFSET_MS, may be null;

@@ -11,17 +11,26 @@
 // moves along that line with the monotonic clock. It never goes back; seeks and loop wraps are
 // segments that map device frames to stream milliseconds, and a stream that has run dry (its
 // end, or damage the decoder cannot get past) is a segment that stands still.
+//
+// The latency is an estimate per back end. Where the sound server can say how much of what was
+// handed it has not yet played (platformAudioServerQueued: PulseAudio), a thread of its own
+// asks it at start-up and now and then, and the estimate is corrected by its recent answers
+// (below). The correction moves at a fiftieth of real time, so the clock runs a little slower
+// or faster while it settles and never jumps.
 #include "sound/player_outputs.h"
 
 #include "platform/audio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 // 23 ms at 44100 Hz: short enough for a tight clock, long enough for a loaded two-core machine.
 static const int deviceBufferFrames = 1024;
@@ -37,6 +46,31 @@ static const int maxSegments = 8;
 // position, and settles after a shift of the device's timing (a driver that woke late and
 // does not catch up) within about a tenth of a second.
 static const double clockBandwidthHz = 2.0;
+// The sound server's answers: each is what the server held of our stream at one moment, its
+// queue and the sink's latency. The back end (SDL's pulseaudio) writes a buffer to the server
+// piece by piece as the server asks for more, and the next callback starts once the last piece
+// is written: so between a callback's start and the moment the back end writes again (after
+// the callback returns) the server holds exactly what was handed before that callback less
+// what has been heard. The watch thread asks as a callback starts, and only answers asked
+// before that callback returned are taken. Even so a question can overtake the back end's last
+// piece on its way into a busy server, or come after its next one: such an answer is a piece
+// (a quarter of a buffer) out, and on a loaded machine they come in runs of ten or so. So the
+// clock takes, of the last answersKept (the last eight seconds or so), the cluster with the
+// most answers within answerCluster frames of one another, and their mean. An answer whose
+// round trip took over slowestAnswer is not taken either.
+static const double slowestAnswer = 0.003;
+static const int answersKept = 31;
+static const int answersToCorrect = 3;
+static const double answerCluster = 64.0;
+// Callbacks after a (re)start before an answer is taken: the server's queue may still hold
+// what the back end wrote while the device was paused, which nobody handed.
+static const int callbacksBeforeAnswers = 3;
+// How fast the correction moves, in frames per frame of real time.
+static const double correctionSlew = 0.02;
+// Asked every askEarlySeconds while the first answers come (a settled clock within the first
+// seconds), then every askSeconds.
+static const double askEarlySeconds = 0.1, askSeconds = 0.25;
+static const int earlyQuestions = 30;
 
 // From device frame `device` on, the listener hears stream time `ms` onwards; a still
 // segment (the stream has run dry) stays at `ms`.
@@ -51,11 +85,20 @@ struct DeviceClock {
     int64_t handed;         // frames handed to the device so far
     double heardAtCallback; // frame heard when the last callback started
     int latencyFrames;      // frames handed, this callback's included, not yet heard at its start
+    int viewerFrames;       // of those, the viewer's own correction (GROBULANT_AUDIO_OFFSET_MS)
     int bufferFrames;       // frames of the last callback
     int running;            // the loop filter has a callback since the last (un)pause
     double t0, t1, period;  // filtered start of the last buffer, of the next one, and period
     double callbackSeconds; // raw start of the last callback
+    int64_t callbackFirst;  // frames handed before it
+    double callbackEnd;     // when it returned, or 0 while it runs
     double lastHeard;       // the last frame reported, so the clock never goes back
+    int callbacksRunning;   // callbacks since the loop filter (re)started
+    // The server's correction, frames the listener is behind the estimate; it was
+    // `correctionFrom` at `correctionSince` and moves to `correctionTo` at correctionSlew.
+    double correctionFrom, correctionTo, correctionSince;
+    double answers[answersKept]; // the last answers, each the correction it asks for
+    int answerCount;             // answers taken since the device opened
     ClockSegment segments[maxSegments];
     int segmentCount;
     float ring[ringFrames]; // mono mix by device frame
@@ -68,6 +111,17 @@ static PlayerStream* deviceStream;
 static int deviceDry;                // nothing more to decode until the next seek
 static int64_t deviceEndFrame = -1;  // device frame where a stream without loop ran dry
 static int deviceEndNotified;        // once per stream, whatever seeks follow
+// The thread that asks the sound server, and what it waits on (each callback signals `wake`).
+// Never destroyed: a fatal error exits without closing the device, and a joinable thread or a
+// condition still waited on must not be torn down under it.
+struct ServerWatch {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable wake;
+    int stop;
+};
+static ServerWatch& watch = *new ServerWatch;
+static std::atomic<int64_t> callbacksStarted;
 
 double zintPlayerSeconds()
 {
@@ -139,23 +193,44 @@ static void clockTick(double now, int64_t first, int64_t frames)
         c.period = nominal;
         c.t1 = now + nominal;
         c.running = 1;
+        c.callbacksRunning = 0;
     }
+    c.callbacksRunning++;
     c.heardAtCallback = (double)(first + frames - c.latencyFrames);
     c.bufferFrames = (int)frames;
     c.callbackSeconds = now;
+    c.callbackFirst = first;
+    c.callbackEnd = 0.0;
+}
+
+// The server's correction at `now`, on its way from where it was to what the answers ask.
+static double correctionAt(double now)
+{
+    DeviceClock& c = deviceClock;
+    double most = correctionSlew * playerRate * std::max(0.0, now - c.correctionSince);
+    return c.correctionFrom + std::clamp(c.correctionTo - c.correctionFrom, -most, most);
+}
+
+// The device frame heard at `now` by the estimate alone, on the loop filter's line.
+static double estimatedFrame(double now)
+{
+    DeviceClock& c = deviceClock;
+    double d = c.heardAtCallback;
+    if (c.running)
+        d += (now - c.t0) / (c.t1 - c.t0) * c.bufferFrames;
+    return d;
 }
 
 // The device frame heard at `now`.
 static double heardFrame(double now)
 {
     DeviceClock& c = deviceClock;
-    double d = c.heardAtCallback;
-    if (c.running)
-        d += (now - c.t0) / (c.t1 - c.t0) * c.bufferFrames;
+    double correction = correctionAt(now);
+    double d = estimatedFrame(now) - correction;
     // Stalled callbacks must not let the clock run on: it goes no further than what was
     // handed, or one buffer past the last callback's frame when a negative correction puts
     // that frame beyond what was handed (the clock is then a prediction).
-    d = std::min(d, std::max((double)c.handed, c.heardAtCallback + c.bufferFrames));
+    d = std::min(d, std::max((double)c.handed, c.heardAtCallback - correction + c.bufferFrames));
     d = std::max(d, c.lastHeard);
     c.lastHeard = d;
     return d;
@@ -215,6 +290,14 @@ static void deviceCallback(float* out, int deviceFrames)
     double now = zintPlayerSeconds();
     int64_t frames = deviceFrames;
     int64_t first = deviceClock.handed; // only this thread changes it
+    {
+        std::lock_guard<std::mutex> guard(clockLock);
+        clockTick(now, first, frames);
+    }
+    // The watch thread asks the server now, while nothing of this buffer has gone to it;
+    // waking it does not wait.
+    callbacksStarted++;
+    watch.wake.notify_one();
     if (deviceStream)
         fillBuffer(out, frames, first);
     else
@@ -224,9 +307,9 @@ static void deviceCallback(float* out, int deviceFrames)
         std::lock_guard<std::mutex> guard(clockLock);
         for (int64_t i = 0; i < frames; i++)
             deviceClock.ring[(first + i) & (ringFrames - 1)] = 0.5f * (out[2 * i] + out[2 * i + 1]);
-        clockTick(now, first, frames);
         deviceClock.handed = first + frames;
-        heard = deviceClock.heardAtCallback;
+        deviceClock.callbackEnd = zintPlayerSeconds();
+        heard = deviceClock.heardAtCallback - correctionAt(now);
     }
     // Once the listener has heard the last frame; once per stream, since a paused production
     // re-seeks near the end on every frame and must not end the run over and over.
@@ -238,25 +321,111 @@ static void deviceCallback(float* out, int deviceFrames)
     }
 }
 
+// ---- the server's word ---------------------------------------------------------------------
+
+int zintPlayerServerAnswer(double asked, double answered, double queuedFrames)
+{
+    std::lock_guard<std::mutex> guard(clockLock);
+    DeviceClock& c = deviceClock;
+    if (!c.running || c.callbacksRunning < callbacksBeforeAnswers || answered < asked ||
+        answered - asked > slowestAnswer || asked < c.callbackSeconds ||
+        (c.callbackEnd > 0.0 && asked > c.callbackEnd))
+        return 0;
+    // The viewer's correction stays on top of what the server says.
+    double heard = (double)c.callbackFirst - queuedFrames;
+    double wanted = estimatedFrame(0.5 * (asked + answered)) + c.viewerFrames - heard;
+    // No server is a second out; such an answer is not about this stream.
+    if (std::fabs(wanted) > playerRate)
+        return 0;
+    c.answers[c.answerCount++ % answersKept] = wanted;
+    if (c.answerCount < answersToCorrect)
+        return 1;
+    int n = std::min(c.answerCount, answersKept);
+    int most = 0;
+    double target = 0.0;
+    for (int i = 0; i < n; i++) {
+        int near = 0;
+        double sum = 0.0;
+        for (int j = 0; j < n; j++)
+            if (std::fabs(c.answers[j] - c.answers[i]) <= answerCluster) {
+                near++;
+                sum += c.answers[j];
+            }
+        if (near > most) {
+            most = near;
+            target = sum / near;
+        }
+    }
+    double now = zintPlayerSeconds();
+    c.correctionFrom = correctionAt(now);
+    c.correctionSince = now;
+    c.correctionTo = target;
+    return 1;
+}
+
+// Asks the server now and then, as a callback starts, until the device closes; ends at once
+// when the back end never tells.
+static void watchServer()
+{
+    for (int asked = 0;; asked++) {
+        std::unique_lock<std::mutex> lock(watch.lock);
+        double wait = asked < earlyQuestions ? askEarlySeconds : askSeconds;
+        if (watch.wake.wait_for(lock, std::chrono::duration<double>(wait),
+                                [] { return watch.stop != 0; }))
+            return;
+        int64_t seen = callbacksStarted;
+        // A paused device makes no callbacks: ask again later.
+        if (!watch.wake.wait_for(lock, std::chrono::milliseconds(100),
+                                 [seen] { return watch.stop || callbacksStarted != seen; }))
+            continue;
+        if (watch.stop)
+            return;
+        lock.unlock();
+        double queued;
+        double before = zintPlayerSeconds();
+        int said = platformAudioServerQueued(&queued);
+        double after = zintPlayerSeconds();
+        if (said < 0)
+            return;
+        if (said > 0)
+            zintPlayerServerAnswer(before, after, queued);
+    }
+}
+
 // ---- the output ----------------------------------------------------------------------------
 
 static int deviceOpen(int rate)
 {
     if (!platformAudioOpen(rate, deviceBufferFrames, deviceCallback))
         return 0;
-    std::lock_guard<std::mutex> guard(clockLock);
-    deviceClock = {};
-    deviceClock.bufferFrames = deviceBufferFrames;
-    deviceClock.latencyFrames =
-        zintPlayerLatencyEstimate(platformAudioDriver(), deviceBufferFrames, rate,
-                                  std::getenv("GROBULANT_AUDIO_OFFSET_MS"));
-    addSegment(0.0, 0.0, 1);
+    {
+        std::lock_guard<std::mutex> guard(clockLock);
+        deviceClock = {};
+        deviceClock.bufferFrames = deviceBufferFrames;
+        const char* driver = platformAudioDriver();
+        deviceClock.latencyFrames = zintPlayerLatencyEstimate(
+            driver, deviceBufferFrames, rate, std::getenv("GROBULANT_AUDIO_OFFSET_MS"));
+        deviceClock.viewerFrames =
+            deviceClock.latencyFrames -
+            zintPlayerLatencyEstimate(driver, deviceBufferFrames, rate, nullptr);
+        addSegment(0.0, 0.0, 1);
+    }
+    watch.stop = 0;
+    watch.thread = std::thread(watchServer);
     return 1;
 }
 
 static void deviceClose()
 {
+    {
+        std::lock_guard<std::mutex> lock(watch.lock);
+        watch.stop = 1;
+    }
+    watch.wake.notify_all();
+    watch.thread.join();
     platformAudioClose();
+    std::lock_guard<std::mutex> guard(clockLock);
+    deviceClock.running = 0; // nothing for the server's answers to correct
 }
 
 // Points the decoder at `ms` and maps the next frame handed to it. A decoder that cannot be
@@ -343,8 +512,13 @@ const PlayerOutputFunctions playerDeviceOutput = {
 void zintPlayerDeviceReport(PlayerDeviceReport* report)
 {
     std::lock_guard<std::mutex> guard(clockLock);
-    report->handedFrames = deviceClock.handed;
+    // The pair of the last callback, also while it runs: what it hands, and when it started.
+    report->handedFrames = deviceClock.callbackSeconds > 0.0
+                               ? deviceClock.callbackFirst + deviceClock.bufferFrames
+                               : 0;
     report->callbackSeconds = deviceClock.callbackSeconds;
-    report->latencyFrames = deviceClock.latencyFrames;
+    double correction = correctionAt(zintPlayerSeconds());
+    report->latencyFrames = deviceClock.latencyFrames + (int)std::lround(correction);
+    report->correctionFrames = correction;
     report->rate = playerRate;
 }
