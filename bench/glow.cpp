@@ -119,7 +119,7 @@ int main()
             15, paintCapture, [&] { ringGlow(0); }, [&] { ringGlow(1); }, &ringOurs,
             &ringReference);
         std::snprintf(what, sizeof what, "ring glow at %dx%d, taps %s", size.width, size.height,
-                      zintGlowTapsAtOnce() ? "in one pass" : "one by one (no GLSL 1.30)");
+                      zintGlowTapsAtOnce(chain) ? "in one pass" : "one by one (no GLSL 1.30)");
         printCompare(what, ringOurs, ringReference, sameLevels);
     }
     zintCloseWindow();

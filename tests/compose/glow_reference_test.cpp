@@ -73,7 +73,10 @@ TEST_F(GlowReference, BothPathsAgreeAtEverySizeAndLeaveTheLaterUnitsAsFound)
     // 640 x 480 sums its eight levels in one pass, 1024 x 768 its nine in two.
     for (const ScreenSize& size : {screenSizes[0], screenSizes[2]}) {
         useSize(size);
+        // The texture units' sum, which a driver without shaders draws.
+        glowShaders = 0;
         BlurChain* chain = zintBlurChain();
+        glowShaders = 1;
         paintBars();
         zintRingGlow(chain, 1, 1.0f, warm);
 
@@ -148,7 +151,7 @@ TEST_F(GlowReference, TapsInOnePassBuildTheSameLevelsAsTapsOneByOne)
     for (const ScreenSize& size : {screenSizes[0], screenSizes[2]}) {
         useSize(size);
         BlurChain* chain = zintBlurChain();
-        ASSERT_TRUE(zintGlowTapsAtOnce()) << (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
+        ASSERT_TRUE(zintGlowTapsAtOnce(chain)) << (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
         for (const auto& g : glows) {
             SCOPED_TRACE(testing::Message() << g.what << " at " << size.width);
             std::vector<Pixel> levels[2];
