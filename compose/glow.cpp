@@ -599,10 +599,23 @@ int zintGlowLaysLayers(const BlurChain* chain)
     return !glowReference && chain->sum.id && chain->summed == chain->count - 1;
 }
 
+// Whether every texture of layers is bound with one set of flags: a texture has one filter
+// and wrap, which one pass must sample every layer of it with.
+static bool bindingsAgree(const LateLayer* layers, int count)
+{
+    for (int i = 0; i < count; i++)
+        for (int j = 0; j < i; j++)
+            if (layers[i].tex->id == layers[j].tex->id &&
+                ((layers[i].tex->flags | layers[i].texFlags) & TEX_BIND_MASK) !=
+                    ((layers[j].tex->flags | layers[j].texFlags) & TEX_BIND_MASK))
+                return false;
+    return true;
+}
+
 int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const LateLayer* layers,
                                 int count)
 {
-    if (!zintGlowLaysLayers(chain) || count > GLOW_LATE_LAYERS)
+    if (!zintGlowLaysLayers(chain) || count > GLOW_LATE_LAYERS || !bindingsAgree(layers, count))
         return 0;
     zintPushState();
     zintResetState(nullptr);

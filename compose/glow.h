@@ -66,7 +66,8 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags);
 // glowReference is 0.
 int zintGlowLaysLayers(const BlurChain* chain);
 // zintGlowComposite followed by the late layers (at most GLOW_LATE_LAYERS), drawn in one pass
-// where zintGlowLaysLayers says so: then 1. Else 0, drawing nothing: the caller draws the
-// composite and the layers one by one.
+// where zintGlowLaysLayers says so and no texture comes twice with different bind flags (it
+// has one filter and wrap): then 1. Else 0, drawing nothing: the caller draws the composite
+// and the layers one by one.
 int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const LateLayer* layers,
                                 int count);

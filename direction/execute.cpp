@@ -4,6 +4,7 @@
 #include "compose/glow.h"
 #include "compose/layers.h"
 #include "direction/assets.h"
+#include "render/numeric.h"
 #include "scenes/arena_words.h"
 #include "scenes/grain.h"
 #include "scenes/growth.h"
@@ -127,11 +128,13 @@ void demoExecutePlan(const FramePlan* plan)
         const PlanCall& c = plan->calls[i];
         LateLayer layers[GLOW_LATE_LAYERS];
         if (c.function == CALL_GLOW_COMPOSITE && zintGlowLaysLayers(glowChain)) {
+            // A pass that does not draw leaves the grain's draws to grainOverlay.
+            const uint32_t generator = randomState;
             const int count = lateLayers(plan, i + 1, layers);
-            if (count >= 0) {
-                zintGlowCompositeWithLayers(glowChain, uint32_t(n(c, 1)), layers, count);
+            if (count >= 0 &&
+                zintGlowCompositeWithLayers(glowChain, uint32_t(n(c, 1)), layers, count))
                 return;
-            }
+            randomState = generator;
         }
         demoExecuteCall(c);
     }
