@@ -30,6 +30,7 @@ PFNGLISPROGRAMPROC zintIsProgram = nullptr;
 PFNGLUSEPROGRAMPROC zintUseProgram = nullptr;
 PFNGLGETUNIFORMLOCATIONPROC zintGetUniformLocation = nullptr;
 PFNGLUNIFORM1IPROC zintUniform1i = nullptr;
+PFNGLUNIFORM1FPROC zintUniform1f = nullptr;
 PFNGLUNIFORM2FVPROC zintUniform2fv = nullptr;
 PFNGLUNIFORM3FVPROC zintUniform3fv = nullptr;
 PFNGLUNIFORM4FPROC zintUniform4f = nullptr;
@@ -103,7 +104,8 @@ static void fetchShaderEntryPoints()
         fetch(&zintDeleteProgram, "glDeleteProgram") & fetch(&zintIsProgram, "glIsProgram") &
         fetch(&zintUseProgram, "glUseProgram") &
         fetch(&zintGetUniformLocation, "glGetUniformLocation") &
-        fetch(&zintUniform1i, "glUniform1i") & fetch(&zintUniform2fv, "glUniform2fv") &
+        fetch(&zintUniform1i, "glUniform1i") & fetch(&zintUniform1f, "glUniform1f") &
+        fetch(&zintUniform2fv, "glUniform2fv") &
         fetch(&zintUniform3fv, "glUniform3fv") & fetch(&zintUniform4f, "glUniform4f") &
         fetch(&zintUniform4fv, "glUniform4fv") &
         fetch(&zintVertexAttribPointer, "glVertexAttribPointer") &

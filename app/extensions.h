@@ -31,6 +31,7 @@ extern PFNGLISPROGRAMPROC zintIsProgram;
 extern PFNGLUSEPROGRAMPROC zintUseProgram;
 extern PFNGLGETUNIFORMLOCATIONPROC zintGetUniformLocation;
 extern PFNGLUNIFORM1IPROC zintUniform1i;
+extern PFNGLUNIFORM1FPROC zintUniform1f;
 extern PFNGLUNIFORM2FVPROC zintUniform2fv;
 extern PFNGLUNIFORM3FVPROC zintUniform3fv;
 extern PFNGLUNIFORM4FPROC zintUniform4f;
@@ -53,6 +54,7 @@ extern PFNGLDISABLEVERTEXATTRIBARRAYPROC zintDisableVertexAttribArray;
 #define glUseProgram zintUseProgram
 #define glGetUniformLocation zintGetUniformLocation
 #define glUniform1i zintUniform1i
+#define glUniform1f zintUniform1f
 #define glUniform2fv zintUniform2fv
 #define glUniform3fv zintUniform3fv
 #define glUniform4f zintUniform4f

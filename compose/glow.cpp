@@ -166,7 +166,8 @@ static void zoomTap(float out[4][2], int j, float spread, const Texture*)
 // The fixed-function taps round each one into the frame buffer: texel times colour, clamped,
 // to the nearest step (ties to even), then added with saturation, the first replacing. The
 // shader does the same arithmetic on the eight in one pass, so a level costs one sampling
-// pass instead of eight blended ones. Each tap's coordinates at the quad's four corners come
+// pass instead of eight blended ones; squared, it also multiplies the level by itself as the
+// square pass's blending would, which saves that pass and its copy. Each tap's coordinates at the quad's four corners come
 // in as the single taps' own, scaled as unit 0's texture matrix scales them.
 static const char* const tapVertexBody = R"(
 in vec2 corner;
@@ -185,12 +186,17 @@ in vec2 taps[8];
 out vec4 colour;
 uniform sampler2D level;
 uniform vec4 tint;
+uniform float squared;
 void main()
 {
     vec4 steps = vec4(0.0);
     for (int j = 0; j < 8; j++)
         steps += roundEven(clamp(texture(level, taps[j]) * tint, 0.0, 1.0) * 255.0);
-    colour = min(steps, 255.0) / 255.0;
+    steps = min(steps, 255.0);
+    // The blending's product of two steps, rounded to the nearest (a product never lies
+    // halfway between two steps).
+    steps = mix(steps, roundEven(steps * steps / 255.0), squared);
+    colour = steps / 255.0;
 }
 )";
 
@@ -226,13 +232,14 @@ static void drawTapsOneByOne(float amount, const Texture* to, TapFn tap)
 }
 
 // The eight taps of the level being drawn, from the texture bound on unit 0 (`from`), times
-// tint.
+// tint, and squared if asked.
 static void drawTapsAtOnce(const BlurChain* chain, float amount, const Texture* from,
-                           const Texture* to, TapFn tap, const float tint[4])
+                           const Texture* to, TapFn tap, const float tint[4], bool squared)
 {
     const GLuint program = chain->tapProgram;
     glUseProgram(program);
     glUniform4fv(glGetUniformLocation(program, "tint"), 1, tint);
+    glUniform1f(glGetUniformLocation(program, "squared"), squared ? 1.0f : 0.0f);
     const float scale[2] = {from->scaleU, from->scaleV};
     glUniform2fv(glGetUniformLocation(program, "scale"), 1, scale);
     glDisable(GL_BLEND);
@@ -271,12 +278,13 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             for (int c = 0; c < 4; c++)
                 tint[c] = colour[c] / 8;
         glColor4fv(tint);
+        const bool squared = square && i == 0;
         if (atOnce)
-            drawTapsAtOnce(chain, amount, from, to, tap, tint);
+            drawTapsAtOnce(chain, amount, from, to, tap, tint, squared);
         else
             drawTapsOneByOne(amount, to, tap);
         zintCaptureRegion(to, width, height);
-        if (square && i == 0) {
+        if (squared && !atOnce) {
             // The region times its own copy: mid-tones darken far more than highlights. The
             // copy lies texel on pixel, where nearest sampling reads what linear would, for less.
             zintTextureBind(to, TEX_NEAREST);
