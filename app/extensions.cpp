@@ -38,8 +38,14 @@ PFNGLUNIFORM4FVPROC zintUniform4fv = nullptr;
 PFNGLVERTEXATTRIBPOINTERPROC zintVertexAttribPointer = nullptr;
 PFNGLENABLEVERTEXATTRIBARRAYPROC zintEnableVertexAttribArray = nullptr;
 PFNGLDISABLEVERTEXATTRIBARRAYPROC zintDisableVertexAttribArray = nullptr;
+PFNGLGENFRAMEBUFFERSPROC zintGenFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC zintBindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC zintFramebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC zintCheckFramebufferStatus = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC zintDeleteFramebuffers = nullptr;
 int swapIntervalWarns = 1;
 static int shadersFound = 0;
+static int framebuffersFound = 0;
 
 int zintHasExtensionIn(const char* extensions, const char* name)
 {
@@ -114,6 +120,26 @@ static void fetchShaderEntryPoints()
     shadersFound = all ? 1 : 0;
 }
 
+int zintFramebuffers()
+{
+    return framebuffersFound;
+}
+
+// The framebuffer entry points, all or none, by their GL 3.0 names.
+static void fetchFramebufferEntryPoints()
+{
+    framebuffersFound = 0;
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!glVersion || (std::atoi(glVersion) < 3 && !zintHasExtension("GL_ARB_framebuffer_object")))
+        return;
+    const bool all = fetch(&zintGenFramebuffers, "glGenFramebuffers") &
+                     fetch(&zintBindFramebuffer, "glBindFramebuffer") &
+                     fetch(&zintFramebufferTexture2D, "glFramebufferTexture2D") &
+                     fetch(&zintCheckFramebufferStatus, "glCheckFramebufferStatus") &
+                     fetch(&zintDeleteFramebuffers, "glDeleteFramebuffers");
+    framebuffersFound = all ? 1 : 0;
+}
+
 void zintInitExtensions()
 {
     if (!zintHasExtension("GL_ARB_multitexture"))
@@ -141,6 +167,7 @@ void zintInitExtensions()
     if (!zintActiveTextureARB || !zintMultiTexCoord2fARB)
         zintFatal("wglGetProcAddress error on multitexture!");
     fetchShaderEntryPoints();
+    fetchFramebufferEntryPoints();
 
     // The interval is set on this first context only; a multisampled replacement keeps the
     // driver's default.

@@ -39,6 +39,18 @@ extern PFNGLUNIFORM4FVPROC zintUniform4fv;
 extern PFNGLVERTEXATTRIBPOINTERPROC zintVertexAttribPointer;
 extern PFNGLENABLEVERTEXATTRIBARRAYPROC zintEnableVertexAttribArray;
 extern PFNGLDISABLEVERTEXATTRIBARRAYPROC zintDisableVertexAttribArray;
+// GL 3.0's framebuffer objects (ARB_framebuffer_object), optional the same way: zintFramebuffers()
+// says 0 where any is missing, and the passes copy the frame buffer instead.
+extern PFNGLGENFRAMEBUFFERSPROC zintGenFramebuffers;
+extern PFNGLBINDFRAMEBUFFERPROC zintBindFramebuffer;
+extern PFNGLFRAMEBUFFERTEXTURE2DPROC zintFramebufferTexture2D;
+extern PFNGLCHECKFRAMEBUFFERSTATUSPROC zintCheckFramebufferStatus;
+extern PFNGLDELETEFRAMEBUFFERSPROC zintDeleteFramebuffers;
+#define glGenFramebuffers zintGenFramebuffers
+#define glBindFramebuffer zintBindFramebuffer
+#define glFramebufferTexture2D zintFramebufferTexture2D
+#define glCheckFramebufferStatus zintCheckFramebufferStatus
+#define glDeleteFramebuffers zintDeleteFramebuffers
 #define glCreateShader zintCreateShader
 #define glShaderSource zintShaderSource
 #define glCompileShader zintCompileShader
@@ -72,6 +84,9 @@ void* zintGetProc(const char* name);
 // 1 when the driver runs GLSL 1.30 or later and every shader entry point above was found
 // (decided by zintInitExtensions), else 0.
 int zintShaders();
+// 1 when the driver has GL 3.0 or ARB_framebuffer_object and every framebuffer entry point
+// above was found, else 0.
+int zintFramebuffers();
 // 1 (the default): a driver that cannot set the swap interval gets the production's warning;
 // 0 for tools whose frames nobody watches, to whom the driver's pacing does not matter.
 extern int swapIntervalWarns;

@@ -1,7 +1,8 @@
 // Screen targets, frame-buffer captures and the glow passes. All blurring happens on the card:
 // each level is drawn as eight taps of the level above (eight blended quads, or one pass of a
 // shader where the driver runs GLSL) into the lower-left corner of the frame buffer at half
-// its size and copied back into its texture, so nothing is ever read back to system memory.
+// its size and copied back into its texture (or, with shaders and framebuffer objects, drawn
+// straight into its texture), so nothing is ever read back to system memory.
 #include "compose/glow.h"
 
 #include "app/extensions.h"
@@ -83,6 +84,7 @@ Texture* zintScreenTexture()
 
 static void prepareTapProgram(BlurChain* chain);
 static void prepareComposite(BlurChain* chain, const uint8_t* zeros);
+static void prepareTargets(BlurChain* chain);
 
 BlurChain* zintBlurChain()
 {
@@ -102,6 +104,7 @@ BlurChain* zintBlurChain()
     prepareComposite(chain, zeros);
     free(zeros);
     prepareTapProgram(chain);
+    prepareTargets(chain);
     return chain;
 }
 
@@ -111,8 +114,50 @@ void zintScreenTextureFree(Texture* tex)
     free(tex);
 }
 
+static void deleteTargets(BlurChain* chain)
+{
+    for (GLuint& target : chain->levelTargets)
+        if (target)
+            glDeleteFramebuffers(1, &target);
+    if (chain->sumTarget)
+        glDeleteFramebuffers(1, &chain->sumTarget);
+    std::memset(chain->levelTargets, 0, sizeof chain->levelTargets);
+    chain->sumTarget = 0;
+}
+
+// A framebuffer drawing into tex, or 0 where the driver cannot draw into it.
+static GLuint targetOf(const Texture* tex)
+{
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &target);
+        target = 0;
+    }
+    return target;
+}
+
+// Framebuffers for the levels the taps draw and for the sum, where both shader passes run:
+// all of them or none.
+static void prepareTargets(BlurChain* chain)
+{
+    if (!chain->tapProgram || !chain->sum.id || !zintFramebuffers())
+        return;
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    bool all = (chain->sumTarget = targetOf(&chain->sum)) != 0;
+    for (int i = 1; i < chain->count; i++)
+        all = all && (chain->levelTargets[i] = targetOf(&chain->levels[i])) != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    if (!all)
+        deleteTargets(chain);
+}
+
 void zintBlurChainFree(BlurChain* chain)
 {
+    deleteTargets(chain);
     for (int i = 0; i < chain->count; i++)
         glDeleteTextures(1, &chain->levels[i].id);
     if (chain->tapProgram)
@@ -262,9 +307,17 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
                        TapFn tap)
 {
     const bool atOnce = chain->tapProgram && !glowReference;
+    // Drawn straight into the levels, the taps need no copies: the frame buffer shown is
+    // bound again at the end.
+    const bool intoTargets = atOnce && chain->levelTargets[1];
+    GLint shown = 0;
+    if (intoTargets)
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
     zintCaptureRegion(&chain->levels[0], settings.captureWidth, settings.captureHeight);
     zintPushState();
     for (int i = 0; i + 1 < chain->count; i++) {
+        if (intoTargets)
+            glBindFramebuffer(GL_FRAMEBUFFER, chain->levelTargets[i + 1]);
         const Texture* from = &chain->levels[i];
         const Texture* to = &chain->levels[i + 1];
         const int width = settings.captureWidth >> (i + 1);
@@ -283,7 +336,8 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             drawTapsAtOnce(chain, amount, from, to, tap, tint, squared);
         else
             drawTapsOneByOne(amount, to, tap);
-        zintCaptureRegion(to, width, height);
+        if (!intoTargets)
+            zintCaptureRegion(to, width, height);
         if (squared && !atOnce) {
             // The region times its own copy: mid-tones darken far more than highlights. The
             // copy lies texel on pixel, where nearest sampling reads what linear would, for less.
@@ -295,6 +349,8 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             zintCaptureRegion(to, width, height);
         }
     }
+    if (intoTargets)
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
     zintPopState();
 }
 
@@ -582,12 +638,17 @@ static void bindForShader(int unit, const Texture* tex, uint32_t flags)
     zintTextureParams(tex->flags | flags);
 }
 
-// Levels 1 .. count-1 added into the lower-left corner at level 1's size and copied into the
-// chain's sum.
+// Levels 1 .. count-1 added at level 1's size into the chain's sum: drawn into it, or into the
+// lower-left corner and copied.
 static void drawSum(const BlurChain* chain)
 {
     const int width = settings.captureWidth >> 1;
     const int height = settings.captureHeight >> 1;
+    GLint shown = 0;
+    if (chain->sumTarget) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+        glBindFramebuffer(GL_FRAMEBUFFER, chain->sumTarget);
+    }
     glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     zintPlainDrawing();
@@ -599,7 +660,10 @@ static void drawSum(const BlurChain* chain)
     zintProgramQuad();
     glUseProgram(0);
     glActiveTextureARB(GL_TEXTURE0_ARB);
-    zintCaptureRegion(&chain->sum, width, height);
+    if (chain->sumTarget)
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    else
+        zintCaptureRegion(&chain->sum, width, height);
 }
 
 int zintGlowLaysLayers(const BlurChain* chain)

@@ -20,6 +20,10 @@ struct BlurChain {
     // Where the driver runs shaders (and glowShaders was set): the program that draws a level's
     // eight taps in one pass; else 0.
     uint32_t tapProgram;
+    // Where the driver also has framebuffer objects: level i's (i >= 1) and the sum's, which
+    // the taps and the sum are drawn into instead of copied from the frame buffer; else 0.
+    uint32_t levelTargets[16];
+    uint32_t sumTarget;
     uint32_t sumProgram;
     uint32_t compositePrograms[6];
 };

@@ -4,7 +4,8 @@
 // 1024-wide one of nine levels needs a second pass) and must stay within two steps of the
 // reference, leaving every later unit off and its texture matrix as found. The chain: the
 // reference blends each level's eight taps one by one; the fast path draws them in one pass
-// of a shader that rounds as the blending does, and must give the same texels.
+// of a shader that rounds as the blending does, straight into the levels, and must give the
+// same texels.
 #include "app/extensions.h"
 #include "app/settings.h"
 #include "compose/glow.h"
@@ -152,6 +153,8 @@ TEST_F(GlowReference, TapsInOnePassBuildTheSameLevelsAsTapsOneByOne)
         useSize(size);
         BlurChain* chain = zintBlurChain();
         ASSERT_TRUE(zintGlowTapsAtOnce(chain)) << (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
+        // Mesa has framebuffer objects: the one-pass taps draw straight into the levels.
+        ASSERT_NE(chain->levelTargets[1], 0u);
         for (const auto& g : glows) {
             SCOPED_TRACE(testing::Message() << g.what << " at " << size.width);
             std::vector<Pixel> levels[2];
@@ -188,6 +191,7 @@ TEST_F(GlowReference, SummedCompositeStaysNearTheLevelByLevelSum)
         useSize(size);
         BlurChain* chain = zintBlurChain();
         ASSERT_TRUE(zintGlowLaysLayers(chain));
+        ASSERT_NE(chain->sumTarget, 0u);
         paintBars();
         zintRingGlow(chain, 1, 1.0f, warm);
         glowReference = 1;
