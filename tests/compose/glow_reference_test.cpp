@@ -53,6 +53,35 @@ static int largestDifference(const std::vector<Pixel>& a, const std::vector<Pixe
     return most;
 }
 
+// Marks on every later unit's texture matrix, which a composite must give back.
+static void markLaterUnits(int units)
+{
+    for (int u = 1; u < units; u++) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + u);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(float(u + 1), 1.0f, 1.0f);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+// Every later unit off, its matrix as markLaterUnits left it; the marks are taken off.
+static void expectLaterUnitsAsMarked(int units, int width)
+{
+    for (int u = 1; u < units; u++) {
+        glActiveTextureARB(GL_TEXTURE0_ARB + u);
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << width << " unit " << u;
+        float matrix[16];
+        glGetFloatv(GL_TEXTURE_MATRIX, matrix);
+        EXPECT_EQ(matrix[0], float(u + 1)) << width << " unit " << u;
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
 class GlowReference : public GLTest {
 protected:
     void SetUp() override
@@ -90,15 +119,7 @@ TEST_F(GlowReference, BothPathsAgreeAtEverySizeAndLeaveTheLaterUnitsAsFound)
         zintGlowComposite(chain, 0);
         EXPECT_TRUE(wholeWindow() == levelByLevel) << size.width << " reference";
 
-        // Marks on every later unit's texture matrix, which the fast path must give back.
-        for (int u = 1; u < units; u++) {
-            glActiveTextureARB(GL_TEXTURE0_ARB + u);
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glScalef(float(u + 1), 1.0f, 1.0f);
-        }
-        glMatrixMode(GL_MODELVIEW);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        markLaterUnits(units);
         glowReference = 0;
         zintGlowComposite(chain, 0);
         const std::vector<Pixel> fast = wholeWindow();
@@ -109,17 +130,7 @@ TEST_F(GlowReference, BothPathsAgreeAtEverySizeAndLeaveTheLaterUnitsAsFound)
         zintGlowComposite(chain, 0);
         chain->count = count;
         EXPECT_GT(largestDifference(fast, wholeWindow()), 20) << size.width;
-        for (int u = 1; u < units; u++) {
-            glActiveTextureARB(GL_TEXTURE0_ARB + u);
-            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << size.width << " unit " << u;
-            float matrix[16];
-            glGetFloatv(GL_TEXTURE_MATRIX, matrix);
-            EXPECT_EQ(matrix[0], float(u + 1)) << size.width << " unit " << u;
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-        }
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        expectLaterUnitsAsMarked(units, size.width);
         zintBlurChainFree(chain);
     }
 }
@@ -198,14 +209,7 @@ TEST_F(GlowReference, SummedCompositeStaysNearTheLevelByLevelSum)
         zintGlowComposite(chain, 0);
         glowReference = 0;
         const std::vector<Pixel> levelByLevel = wholeWindow();
-        for (int u = 1; u < units; u++) {
-            glActiveTextureARB(GL_TEXTURE0_ARB + u);
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glScalef(float(u + 1), 1.0f, 1.0f);
-        }
-        glMatrixMode(GL_MODELVIEW);
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        markLaterUnits(units);
         zintGlowComposite(chain, 0);
         const std::vector<Pixel> summed = wholeWindow();
         EXPECT_GE(picturePsnr(levelByLevel, summed), 45.0);
@@ -215,17 +219,7 @@ TEST_F(GlowReference, SummedCompositeStaysNearTheLevelByLevelSum)
         for (int i = 0; i + 1 < chain->count; i++)
             zintScreenQuad(&chain->levels[i], 1.0f, RENDER_ADD | TEX_CLAMP);
         EXPECT_GT(picturePsnr(summed, levelByLevel), picturePsnr(summed, wholeWindow()) + 3.0);
-        for (int u = 1; u < units; u++) {
-            glActiveTextureARB(GL_TEXTURE0_ARB + u);
-            EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << "unit " << u;
-            float matrix[16];
-            glGetFloatv(GL_TEXTURE_MATRIX, matrix);
-            EXPECT_EQ(matrix[0], float(u + 1)) << "unit " << u;
-            glMatrixMode(GL_TEXTURE);
-            glLoadIdentity();
-            glMatrixMode(GL_MODELVIEW);
-        }
-        glActiveTextureARB(GL_TEXTURE0_ARB);
+        expectLaterUnitsAsMarked(units, size.width);
         zintBlurChainFree(chain);
     }
 }
