@@ -120,22 +120,25 @@ static int lateLayers(const FramePlan* plan, int first, LateLayer* layers)
     return count;
 }
 
-// The composite and the late stage after it in one pass where the glow can lay them, else the
-// calls one by one.
+int demoExecuteFrom(const FramePlan* plan, int first)
+{
+    const PlanCall& c = plan->calls[first];
+    if (c.function == CALL_GLOW_COMPOSITE && zintGlowLaysLayers(glowChain)) {
+        // A pass that does not draw leaves the grain's draws to grainOverlay.
+        const uint32_t generator = randomState;
+        LateLayer layers[GLOW_LATE_LAYERS];
+        const int count = lateLayers(plan, first + 1, layers);
+        if (count >= 0 &&
+            zintGlowCompositeWithLayers(glowChain, uint32_t(n(c, 1)), layers, count))
+            return first + count;
+        randomState = generator;
+    }
+    demoExecuteCall(c);
+    return first;
+}
+
 void demoExecutePlan(const FramePlan* plan)
 {
-    for (int i = 0; i < plan->callCount; i++) {
-        const PlanCall& c = plan->calls[i];
-        LateLayer layers[GLOW_LATE_LAYERS];
-        if (c.function == CALL_GLOW_COMPOSITE && zintGlowLaysLayers(glowChain)) {
-            // A pass that does not draw leaves the grain's draws to grainOverlay.
-            const uint32_t generator = randomState;
-            const int count = lateLayers(plan, i + 1, layers);
-            if (count >= 0 &&
-                zintGlowCompositeWithLayers(glowChain, uint32_t(n(c, 1)), layers, count))
-                return;
-            randomState = generator;
-        }
-        demoExecuteCall(c);
-    }
+    for (int i = 0; i < plan->callCount; i++)
+        i = demoExecuteFrom(plan, i);
 }

@@ -223,19 +223,21 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             calls[name] = {count, fragments};
         }
         EXPECT_EQ(line.rfind("one textured pass over the letterbox: ", 0), 0u) << line;
-        // One composite and one grain per frame; the composite fills the letterbox exactly
-        // once (where the driver runs shaders, its sum of the deeper levels at level 1's size
-        // adds 256 x 128 pixels, a seventh of the 640 x 360 letterbox), the grain at most once
-        // (its alpha test drops what it would not change).
+        // One composite a frame, which fills the letterbox exactly once. Where the driver runs
+        // shaders it lays the late layers and the grain in that pass, and its sum of the deeper
+        // levels at level 1's size adds 256 x 128 pixels, a seventh of the 640 x 360
+        // letterbox. Else one grain a frame fills it at most once (its alpha test drops what
+        // it would not change).
         ASSERT_TRUE(calls.count("zintGlowComposite")) << run.out;
-        ASSERT_TRUE(calls.count("grainOverlay")) << run.out;
-        EXPECT_EQ(calls["zintGlowComposite"].first, calls["grainOverlay"].first);
         const double composite = calls["zintGlowComposite"].second;
-        EXPECT_TRUE(std::abs(composite - 1.0) < 0.01 ||
-                    std::abs(composite - (1.0 + 256.0 * 128.0 / (640.0 * 360.0))) < 0.01)
-            << composite;
-        EXPECT_GT(calls["grainOverlay"].second, 0.5);
-        EXPECT_LE(calls["grainOverlay"].second, 1.0);
+        if (calls.count("grainOverlay")) {
+            EXPECT_EQ(calls["zintGlowComposite"].first, calls["grainOverlay"].first);
+            EXPECT_NEAR(composite, 1.0, 0.01);
+            EXPECT_GT(calls["grainOverlay"].second, 0.5);
+            EXPECT_LE(calls["grainOverlay"].second, 1.0);
+        } else {
+            EXPECT_NEAR(composite, 1.0 + 256.0 * 128.0 / (640.0 * 360.0), 0.01);
+        }
         std::getline(lines, line);
         double swap = -1;
         EXPECT_EQ(std::sscanf(line.c_str(), "the buffer swap alone: %lf ms", &swap), 1) << line;
