@@ -85,6 +85,7 @@ Texture* zintScreenTexture()
 static void prepareTapProgram(BlurChain* chain);
 static void prepareComposite(BlurChain* chain, const uint8_t* zeros);
 static void prepareTargets(BlurChain* chain);
+static void deleteTargets(BlurChain* chain);
 
 BlurChain* zintBlurChain()
 {
@@ -112,47 +113,6 @@ void zintScreenTextureFree(Texture* tex)
 {
     glDeleteTextures(1, &tex->id);
     free(tex);
-}
-
-static void deleteTargets(BlurChain* chain)
-{
-    for (GLuint& target : chain->levelTargets)
-        if (target)
-            glDeleteFramebuffers(1, &target);
-    if (chain->sumTarget)
-        glDeleteFramebuffers(1, &chain->sumTarget);
-    std::memset(chain->levelTargets, 0, sizeof chain->levelTargets);
-    chain->sumTarget = 0;
-}
-
-// A framebuffer drawing into tex, or 0 where the driver cannot draw into it.
-static GLuint targetOf(const Texture* tex)
-{
-    GLuint target = 0;
-    glGenFramebuffers(1, &target);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glDeleteFramebuffers(1, &target);
-        target = 0;
-    }
-    return target;
-}
-
-// Framebuffers for the levels the taps draw and for the sum, where both shader passes run:
-// all of them or none.
-static void prepareTargets(BlurChain* chain)
-{
-    if (!chain->tapProgram || !chain->sum.id || !zintFramebuffers())
-        return;
-    GLint shown = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
-    bool all = (chain->sumTarget = targetOf(&chain->sum)) != 0;
-    for (int i = 1; i < chain->count; i++)
-        all = all && (chain->levelTargets[i] = targetOf(&chain->levels[i])) != 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
-    if (!all)
-        deleteTargets(chain);
 }
 
 void zintBlurChainFree(BlurChain* chain)
@@ -580,6 +540,51 @@ void main()
 }
 )";
 
+// A run of screen layers laid as one: screening by s1, then s2 ... is screening by
+// 1 - (1 - s1)(1 - s2)..., a product that changes slowly across the letterbox where the layers
+// are magnified pictures. Drawn at level 1's size (the composite's vertex body gives the layers'
+// places), each layer sampled at the mip level the letterbox pass would pick, it costs the
+// letterbox one sample instead of one per layer.
+static const char* const screensFragmentBody = R"(
+out vec4 colour;
+in vec2 layerPlace[LAYERS];
+uniform sampler2D layer0, layer1, layer2, layer3, layer4;
+uniform vec4 layerColour[LAYERS];
+// The layer's coordinates' change per letterbox pixel across (xy) and up (zw).
+uniform vec4 layerGrad[LAYERS];
+vec4 kept(sampler2D layer, int i)
+{
+    vec4 texel = textureGrad(layer, layerPlace[i], layerGrad[i].xy, layerGrad[i].zw);
+    return 1.0 - roundEven(clamp(texel * layerColour[i], 0.0, 1.0) * 255.0) / 255.0;
+}
+void main()
+{
+    vec4 product = kept(layer0, 0);
+#if LAYERS > 1
+    product *= kept(layer1, 1);
+#endif
+#if LAYERS > 2
+    product *= kept(layer2, 2);
+#endif
+#if LAYERS > 3
+    product *= kept(layer3, 3);
+#endif
+#if LAYERS > 4
+    product *= kept(layer4, 4);
+#endif
+    colour = 1.0 - product;
+}
+)";
+
+static void layerSamplers(GLuint program, int count, int firstUnit)
+{
+    for (int i = 0; i < count; i++) {
+        char name[8];
+        std::snprintf(name, sizeof name, "layer%d", i);
+        zintProgramSampler(program, name, firstUnit + i);
+    }
+}
+
 static GLuint definedProgram(const char* name, int value, const char* vertex, const char* fragment)
 {
     char defines[40];
@@ -620,14 +625,99 @@ static void prepareComposite(BlurChain* chain, const uint8_t* zeros)
         glUseProgram(program);
         zintProgramSampler(program, "level0", 0);
         zintProgramSampler(program, "levelSum", 1);
-        for (int i = 0; i < n; i++) {
-            char name[8];
-            std::snprintf(name, sizeof name, "layer%d", i);
-            zintProgramSampler(program, name, 2 + i);
-        }
+        layerSamplers(program, n, 2);
     }
     glUseProgram(0);
     makeTarget(&chain->sum, chain->levels[1].width, chain->levels[1].height, TEX_NOMIPMAP, zeros);
+}
+
+// ---- framebuffers, where the driver has them ---------------------------------------------
+
+static void deleteScreens(BlurChain* chain);
+
+static void deleteTargets(BlurChain* chain)
+{
+    deleteScreens(chain);
+    for (GLuint& target : chain->levelTargets)
+        if (target)
+            glDeleteFramebuffers(1, &target);
+    if (chain->sumTarget)
+        glDeleteFramebuffers(1, &chain->sumTarget);
+    std::memset(chain->levelTargets, 0, sizeof chain->levelTargets);
+    chain->sumTarget = 0;
+}
+
+// A framebuffer drawing into tex, or 0 where the driver cannot draw into it.
+static GLuint targetOf(const Texture* tex)
+{
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &target);
+        target = 0;
+    }
+    return target;
+}
+
+static void deleteScreens(BlurChain* chain)
+{
+    if (chain->screensTarget)
+        glDeleteFramebuffers(1, &chain->screensTarget);
+    for (GLuint& program : chain->screensPrograms)
+        if (program)
+            glDeleteProgram(program);
+    if (chain->screens.id)
+        glDeleteTextures(1, &chain->screens.id);
+    std::memset(chain->screensPrograms, 0, sizeof chain->screensPrograms);
+    chain->screensTarget = 0;
+    chain->screens.id = 0;
+}
+
+// The screens' target at level 1's size and its programs; none where anything is missing.
+static void prepareScreens(BlurChain* chain)
+{
+    const Texture& level1 = chain->levels[1];
+    uint8_t* zeros = zeroPixels();
+    makeTarget(&chain->screens, level1.width, level1.height, TEX_NOMIPMAP, zeros);
+    free(zeros);
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    chain->screensTarget = targetOf(&chain->screens);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    bool all = chain->screensTarget != 0;
+    for (int n = 2; n <= GLOW_LATE_LAYERS && all; n++) {
+        const GLuint program = chain->screensPrograms[n] =
+            definedProgram("LAYERS", n, compositeVertexBody, screensFragmentBody);
+        all = program != 0;
+        if (all) {
+            glUseProgram(program);
+            layerSamplers(program, n, 0);
+            glUseProgram(0);
+        }
+    }
+    if (!all)
+        deleteScreens(chain);
+}
+
+// Framebuffers for the levels the taps draw and for the sum, where both shader passes run:
+// all of them or none.
+static void prepareTargets(BlurChain* chain)
+{
+    if (!chain->tapProgram || !chain->sum.id || !zintFramebuffers())
+        return;
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    bool all = (chain->sumTarget = targetOf(&chain->sum)) != 0;
+    for (int i = 1; i < chain->count; i++)
+        all = all && (chain->levelTargets[i] = targetOf(&chain->levels[i])) != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    if (!all) {
+        deleteTargets(chain);
+        return;
+    }
+    prepareScreens(chain);
 }
 
 // tex on texture unit `unit` for a shader, which reads no texture environment or enable.
@@ -684,6 +774,72 @@ static bool bindingsAgree(const LateLayer* layers, int count)
     return true;
 }
 
+// Binds layers on units firstUnit on and hands the current program their places and colours.
+static void layerUniforms(GLuint program, const LateLayer* layers, int count, int firstUnit)
+{
+    float rows[GLOW_LATE_LAYERS][2][3], colours[GLOW_LATE_LAYERS][4];
+    for (int i = 0; i < count; i++) {
+        bindForShader(firstUnit + i, layers[i].tex, layers[i].texFlags);
+        std::memcpy(rows[i], layers[i].rows, sizeof rows[i]);
+        for (int c = 0; c < 4; c++)
+            colours[i][c] = std::fmin(std::fmax(layers[i].colour[c], 0.0f), 1.0f);
+    }
+    glUniform3fv(glGetUniformLocation(program, "layerRows"), 2 * count, &rows[0][0][0]);
+    glUniform4fv(glGetUniformLocation(program, "layerColour"), count, &colours[0][0]);
+}
+
+// The run of screen layers drawn into the chain's screens target, each sampled as a letterbox
+// of width x height pixels would sample it.
+static void drawScreens(const BlurChain* chain, const LateLayer* run, int count, int width,
+                        int height)
+{
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, chain->screensTarget);
+    glViewport(0, 0, settings.captureWidth >> 1, settings.captureHeight >> 1);
+    const GLuint program = chain->screensPrograms[count];
+    glUseProgram(program);
+    layerUniforms(program, run, count, 0);
+    float grads[GLOW_LATE_LAYERS][4];
+    for (int i = 0; i < count; i++) {
+        grads[i][0] = run[i].rows[0][0] / float(width);
+        grads[i][1] = run[i].rows[1][0] / float(width);
+        grads[i][2] = run[i].rows[0][1] / float(height);
+        grads[i][3] = run[i].rows[1][1] / float(height);
+    }
+    glUniform4fv(glGetUniformLocation(program, "layerGrad"), count, &grads[0][0]);
+    zintProgramQuad();
+    glUseProgram(0);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+}
+
+// layers into out with their longest run of screen layers, if two or more and the chain has
+// the screens target, drawn there and laid as one screen layer of it. The layers in out.
+static int withScreensLaid(const BlurChain* chain, const LateLayer* layers, int count,
+                           LateLayer* out, int width, int height)
+{
+    int first = 0, run = 0;
+    for (int i = 0; i < count; i++) {
+        int end = i;
+        while (end < count && layers[end].blend == RENDER_SCREEN)
+            end++;
+        if (end - i > run) {
+            first = i;
+            run = end - i;
+        }
+    }
+    std::memcpy(out, layers, sizeof(LateLayer) * count);
+    if (!chain->screensTarget || run < 2)
+        return count;
+    drawScreens(chain, layers + first, run, width, height);
+    const Texture* screens = &chain->screens;
+    out[first] = {screens, TEX_CLAMP, {{screens->scaleU, 0.0f, 0.0f}, {0.0f, screens->scaleV, 0.0f}},
+                  {1.0f, 1.0f, 1.0f, 1.0f}, RENDER_SCREEN};
+    std::memmove(&out[first + 1], &layers[first + run], sizeof(LateLayer) * (count - first - run));
+    return count - run + 1;
+}
+
 int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const LateLayer* layers,
                                 int count)
 {
@@ -692,6 +848,11 @@ int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const La
     zintPushState();
     zintResetState(nullptr);
     drawSum(chain);
+    zintOrthoCamera(flags);
+    GLint letterbox[4];
+    glGetIntegerv(GL_VIEWPORT, letterbox);
+    LateLayer laid[GLOW_LATE_LAYERS];
+    count = withScreensLaid(chain, layers, count, laid, letterbox[2], letterbox[3]);
     zintResetState(black);
     zintOrthoCamera(flags);
     zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
@@ -702,18 +863,12 @@ int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const La
     bindForShader(0, &chain->levels[0], TEX_CLAMP);
     bindForShader(1, &chain->sum, TEX_CLAMP);
     if (count > 0) {
-        float rows[GLOW_LATE_LAYERS][2][3], colours[GLOW_LATE_LAYERS][4], blends[GLOW_LATE_LAYERS][2];
+        layerUniforms(program, laid, count, 2);
+        float blends[GLOW_LATE_LAYERS][2];
         for (int i = 0; i < count; i++) {
-            const LateLayer& layer = layers[i];
-            bindForShader(2 + i, layer.tex, layer.texFlags);
-            std::memcpy(rows[i], layer.rows, sizeof rows[i]);
-            for (int c = 0; c < 4; c++)
-                colours[i][c] = std::fmin(std::fmax(layer.colour[c], 0.0f), 1.0f);
-            blends[i][0] = layer.blend == RENDER_SCREEN ? 1.0f : 0.0f;
-            blends[i][1] = layer.blend == RENDER_ALPHA ? 1.0f : 0.0f;
+            blends[i][0] = laid[i].blend == RENDER_SCREEN ? 1.0f : 0.0f;
+            blends[i][1] = laid[i].blend == RENDER_ALPHA ? 1.0f : 0.0f;
         }
-        glUniform3fv(glGetUniformLocation(program, "layerRows"), 2 * count, &rows[0][0][0]);
-        glUniform4fv(glGetUniformLocation(program, "layerColour"), count, &colours[0][0]);
         glUniform2fv(glGetUniformLocation(program, "layerBlend"), count, &blends[0][0]);
     }
     zintProgramQuad();

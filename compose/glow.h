@@ -24,6 +24,11 @@ struct BlurChain {
     // the taps and the sum are drawn into instead of copied from the frame buffer; else 0.
     uint32_t levelTargets[16];
     uint32_t sumTarget;
+    // With those: a run of screen layers laid as one at level 1's size (the texture, its
+    // framebuffer, and the programs for runs of 2 .. GLOW_LATE_LAYERS layers); else 0.
+    Texture screens;
+    uint32_t screensTarget;
+    uint32_t screensPrograms[6];
     uint32_t sumProgram;
     uint32_t compositePrograms[6];
 };

@@ -311,8 +311,9 @@ TEST_F(GlowReference, OnlyLetterboxLayersOfOneBlendingGoIntoThePass)
     for (const auto& c : cases) {
         const int laid = zintImageLayerAsLate(&layer, &picture, 0, 0, 1, 1, 1, 0, 1, c.flags);
         EXPECT_EQ(laid, c.laid) << std::hex << c.flags;
-        if (laid)
+        if (laid) {
             EXPECT_EQ(layer.blend, c.blend) << std::hex << c.flags;
+        }
     }
     glDeleteTextures(1, &picture.id);
 }
@@ -335,5 +336,52 @@ TEST_F(GlowReference, AChainWithoutShadersLaysNothing)
     EXPECT_FALSE(zintGlowLaysLayers(chain));
     glowReference = 0;
     EXPECT_TRUE(zintGlowLaysLayers(chain));
+    zintBlurChainFree(chain);
+}
+
+// A run of screen layers is laid as one, drawn at level 1's size: the product of what each
+// keeps changes slowly where the layers are magnified pictures, as the late stage's are.
+TEST_F(GlowReference, ARunOfScreenLayersLaidAsOneStaysNearThemOneByOne)
+{
+    BlurChain* chain = zintBlurChain();
+    ASSERT_NE(chain->screensTarget, 0u);
+    Texture picture = makeTexture(64, 64, layerPicture(64), TEX_NOMIPMAP);
+    const struct {
+        float panS, panT, stretchS, stretchT, angle, alpha;
+    } screens[] = {
+        {0.38f, 0.3f, 0.27f, 0.18f, 1123.2f, 0.6f},
+        {-0.3f, -0.21f, 0.21f, 0.29f, 748.8f, 0.5f},
+        {-0.21f, 0.37f, 0.38f, 0.17f, 936.0f, 0.7f},
+    };
+    LateLayer late[3];
+    for (int i = 0; i < 3; i++) {
+        const auto& l = screens[i];
+        ASSERT_TRUE(zintImageLayerAsLate(&late[i], &picture, l.panS, l.panT, 1.0f, l.stretchS,
+                                         l.stretchT, l.angle, l.alpha, 0x40142));
+    }
+    paintBars();
+    zintRingGlow(chain, 1, 1.0f, warm);
+    zintGlowComposite(chain, 0);
+    const std::vector<Pixel> compositeAlone = wholeWindow();
+    for (const auto& l : screens)
+        zintImageLayer(&picture, l.panS, l.panT, 1.0f, l.stretchS, l.stretchT, l.angle, l.alpha,
+                       0x40142);
+    const std::vector<Pixel> oneByOne = wholeWindow();
+    zintResetState(black);
+    ASSERT_TRUE(zintGlowCompositeWithLayers(chain, 0, late, 3));
+    const std::vector<Pixel> asOne = wholeWindow();
+    saveBackBuffer("screens_laid_as_one");
+    EXPECT_GE(picturePsnr(oneByOne, asOne), 40.0);
+    EXPECT_LT(picturePsnr(compositeAlone, asOne), 25.0);
+    // Each screen in the pass (the record without its screens target) is nearer still: what
+    // laying them as one adds is the coarser sampling alone.
+    BlurChain apart = *chain;
+    apart.screensTarget = 0;
+    zintResetState(black);
+    ASSERT_TRUE(zintGlowCompositeWithLayers(&apart, 0, late, 3));
+    const std::vector<Pixel> each = wholeWindow();
+    EXPECT_GE(picturePsnr(oneByOne, each), 50.0);
+    EXPECT_FALSE(each == asOne);
+    glDeleteTextures(1, &picture.id);
     zintBlurChainFree(chain);
 }

@@ -224,10 +224,11 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
         }
         EXPECT_EQ(line.rfind("one textured pass over the letterbox: ", 0), 0u) << line;
         // One composite a frame, which fills the letterbox exactly once. Where the driver runs
-        // shaders it lays the late layers and the grain in that pass, and its sum of the deeper
+        // shaders it lays the late layers and the grain in that pass; its sum of the deeper
         // levels at level 1's size adds 256 x 128 pixels, a seventh of the 640 x 360
-        // letterbox. Else one grain a frame fills it at most once (its alpha test drops what
-        // it would not change).
+        // letterbox, and the late stage's screen layers, laid as one at that size, as much
+        // again (the median frame has them). Else one grain a frame fills the letterbox at most
+        // once (its alpha test drops what it would not change).
         ASSERT_TRUE(calls.count("zintGlowComposite")) << run.out;
         const double composite = calls["zintGlowComposite"].second;
         if (calls.count("grainOverlay")) {
@@ -236,7 +237,7 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             EXPECT_GT(calls["grainOverlay"].second, 0.5);
             EXPECT_LE(calls["grainOverlay"].second, 1.0);
         } else {
-            EXPECT_NEAR(composite, 1.0 + 256.0 * 128.0 / (640.0 * 360.0), 0.01);
+            EXPECT_NEAR(composite, 1.0 + 2.0 * 256.0 * 128.0 / (640.0 * 360.0), 0.01);
         }
         std::getline(lines, line);
         double swap = -1;
