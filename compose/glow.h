@@ -76,7 +76,8 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags);
 int zintGlowLaysLayers(const BlurChain* chain);
 // zintGlowComposite followed by the late layers (at most GLOW_LATE_LAYERS), drawn in one pass
 // where zintGlowLaysLayers says so and no texture comes twice with different bind flags (it
-// has one filter and wrap): then 1. Else 0, drawing nothing: the caller draws the composite
+// has one filter and wrap): then 1. With the screens target, the longest run of two or more
+// screen layers is drawn first at level 1's size and laid as one. Else 0, drawing nothing: the caller draws the composite
 // and the layers one by one.
 int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const LateLayer* layers,
                                 int count);
