@@ -1,5 +1,5 @@
 // GL capability checks and extension entry points: multitexturing with three units and
-// texture combiners are required; the swap interval and multisampling are optional.
+// texture combiners are required; the swap interval, multisampling and shaders are optional.
 #include "app/extensions.h"
 
 #include "app/fatal.h"
@@ -9,12 +9,43 @@
 #include "platform/window.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 PFNGLMULTITEXCOORD2FARBPROC zintMultiTexCoord2fARB = nullptr;
 PFNGLACTIVETEXTUREARBPROC zintActiveTextureARB = nullptr;
 PFNGLCLIENTACTIVETEXTUREARBPROC zintClientActiveTextureARB = nullptr;
+PFNGLCREATESHADERPROC zintCreateShader = nullptr;
+PFNGLSHADERSOURCEPROC zintShaderSource = nullptr;
+PFNGLCOMPILESHADERPROC zintCompileShader = nullptr;
+PFNGLGETSHADERIVPROC zintGetShaderiv = nullptr;
+PFNGLDELETESHADERPROC zintDeleteShader = nullptr;
+PFNGLCREATEPROGRAMPROC zintCreateProgram = nullptr;
+PFNGLATTACHSHADERPROC zintAttachShader = nullptr;
+PFNGLBINDATTRIBLOCATIONPROC zintBindAttribLocation = nullptr;
+PFNGLLINKPROGRAMPROC zintLinkProgram = nullptr;
+PFNGLGETPROGRAMIVPROC zintGetProgramiv = nullptr;
+PFNGLDELETEPROGRAMPROC zintDeleteProgram = nullptr;
+PFNGLISPROGRAMPROC zintIsProgram = nullptr;
+PFNGLUSEPROGRAMPROC zintUseProgram = nullptr;
+PFNGLGETUNIFORMLOCATIONPROC zintGetUniformLocation = nullptr;
+PFNGLUNIFORM1IPROC zintUniform1i = nullptr;
+PFNGLUNIFORM1FPROC zintUniform1f = nullptr;
+PFNGLUNIFORM2FVPROC zintUniform2fv = nullptr;
+PFNGLUNIFORM3FVPROC zintUniform3fv = nullptr;
+PFNGLUNIFORM4FPROC zintUniform4f = nullptr;
+PFNGLUNIFORM4FVPROC zintUniform4fv = nullptr;
+PFNGLVERTEXATTRIBPOINTERPROC zintVertexAttribPointer = nullptr;
+PFNGLENABLEVERTEXATTRIBARRAYPROC zintEnableVertexAttribArray = nullptr;
+PFNGLDISABLEVERTEXATTRIBARRAYPROC zintDisableVertexAttribArray = nullptr;
+PFNGLGENFRAMEBUFFERSPROC zintGenFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC zintBindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERTEXTURE2DPROC zintFramebufferTexture2D = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC zintCheckFramebufferStatus = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC zintDeleteFramebuffers = nullptr;
 int swapIntervalWarns = 1;
+static int shadersFound = 0;
+static int framebuffersFound = 0;
 
 int zintHasExtensionIn(const char* extensions, const char* name)
 {
@@ -48,6 +79,72 @@ void* zintGetProc(const char* name)
     return platformGetProc(name);
 }
 
+int zintShaders()
+{
+    return shadersFound;
+}
+
+template <typename Proc>
+static bool fetch(Proc* entry, const char* name)
+{
+    *entry = reinterpret_cast<Proc>(zintGetProc(name));
+    return *entry != nullptr;
+}
+
+// The shader entry points, all or none. Only a GL 2.0 driver is asked about its shading
+// language: a GL 1 driver's refusal would leave an error pending that belongs to nobody's
+// frame.
+static void fetchShaderEntryPoints()
+{
+    shadersFound = 0;
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!glVersion || std::atoi(glVersion) < 2)
+        return;
+    const char* language = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    int major = 0, minor = 0;
+    if (!language || std::sscanf(language, "%d.%d", &major, &minor) != 2 ||
+        major * 100 + minor < 130)
+        return;
+    const bool all =
+        fetch(&zintCreateShader, "glCreateShader") & fetch(&zintShaderSource, "glShaderSource") &
+        fetch(&zintCompileShader, "glCompileShader") & fetch(&zintGetShaderiv, "glGetShaderiv") &
+        fetch(&zintDeleteShader, "glDeleteShader") & fetch(&zintCreateProgram, "glCreateProgram") &
+        fetch(&zintAttachShader, "glAttachShader") &
+        fetch(&zintBindAttribLocation, "glBindAttribLocation") &
+        fetch(&zintLinkProgram, "glLinkProgram") & fetch(&zintGetProgramiv, "glGetProgramiv") &
+        fetch(&zintDeleteProgram, "glDeleteProgram") & fetch(&zintIsProgram, "glIsProgram") &
+        fetch(&zintUseProgram, "glUseProgram") &
+        fetch(&zintGetUniformLocation, "glGetUniformLocation") &
+        fetch(&zintUniform1i, "glUniform1i") & fetch(&zintUniform1f, "glUniform1f") &
+        fetch(&zintUniform2fv, "glUniform2fv") &
+        fetch(&zintUniform3fv, "glUniform3fv") & fetch(&zintUniform4f, "glUniform4f") &
+        fetch(&zintUniform4fv, "glUniform4fv") &
+        fetch(&zintVertexAttribPointer, "glVertexAttribPointer") &
+        fetch(&zintEnableVertexAttribArray, "glEnableVertexAttribArray") &
+        fetch(&zintDisableVertexAttribArray, "glDisableVertexAttribArray");
+    shadersFound = all ? 1 : 0;
+}
+
+int zintFramebuffers()
+{
+    return framebuffersFound;
+}
+
+// The framebuffer entry points, all or none, by their GL 3.0 names.
+static void fetchFramebufferEntryPoints()
+{
+    framebuffersFound = 0;
+    const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!glVersion || (std::atoi(glVersion) < 3 && !zintHasExtension("GL_ARB_framebuffer_object")))
+        return;
+    const bool all = fetch(&zintGenFramebuffers, "glGenFramebuffers") &
+                     fetch(&zintBindFramebuffer, "glBindFramebuffer") &
+                     fetch(&zintFramebufferTexture2D, "glFramebufferTexture2D") &
+                     fetch(&zintCheckFramebufferStatus, "glCheckFramebufferStatus") &
+                     fetch(&zintDeleteFramebuffers, "glDeleteFramebuffers");
+    framebuffersFound = all ? 1 : 0;
+}
+
 void zintInitExtensions()
 {
     if (!zintHasExtension("GL_ARB_multitexture"))
@@ -74,6 +171,8 @@ void zintInitExtensions()
         reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(zintGetProc("glClientActiveTextureARB"));
     if (!zintActiveTextureARB || !zintMultiTexCoord2fARB)
         zintFatal("wglGetProcAddress error on multitexture!");
+    fetchShaderEntryPoints();
+    fetchFramebufferEntryPoints();
 
     // The interval is set on this first context only; a multisampled replacement keeps the
     // driver's default.

@@ -4,8 +4,11 @@
 // sums the levels through the texture units, against its reference, one pass per level: time
 // and whether the window's pixels come out the same; and the ring glow, each level's eight taps
 // in one pass where the driver runs GLSL, against eight blended taps a level: time and whether
-// every level's texels come out the same.
+// every level's texels come out the same; then the late stage's three screen layers and a
+// grain-like one, laid in the composite's pass (the screens as one at level 1's size), against
+// the composite with the layers drawn one by one.
 #include "compose/glow.h"
+#include "compose/layers.h"
 #include "direction/loading.h"
 #include "render/camera.h"
 #include "render/state.h"
@@ -13,9 +16,102 @@
 #include "bench/compare.h"
 #include "bench/gl_window.h"
 
+#include <cstdlib>
 #include <vector>
 
 static const float white[4] = {1, 1, 1, 1};
+
+// A mipmapped 256 x 256 picture of colour ramps crossed by a checker, like the late stage's
+// backgrounds; with grain, random grey at alpha 12 instead, like the grain.
+static Texture benchPicture(bool grain)
+{
+    std::vector<uint8_t> pixels(256 * 256 * 4);
+    for (int y = 0; y < 256; y++)
+        for (int x = 0; x < 256; x++) {
+            uint8_t* p = &pixels[(size_t(y) * 256 + x) * 4];
+            const uint8_t grey = uint8_t(std::rand() & 255);
+            const bool dark = ((x / 16) + (y / 16)) % 2;
+            p[0] = grain ? grey : uint8_t(x);
+            p[1] = grain ? grey : uint8_t(y);
+            p[2] = grain ? grey : uint8_t(dark ? 40 : 220);
+            p[3] = grain ? 12 : 255;
+        }
+    Texture tex = {0, 1, 1, 1, 256, 256, 0};
+    glGenTextures(1, &tex.id);
+    glBindTexture(GL_TEXTURE_2D, tex.id);
+    zintTextureUploadMipmaps(256, 256, pixels.data());
+    return tex;
+}
+
+static std::vector<unsigned char> windowPixels()
+{
+    std::vector<unsigned char> pixels(size_t(settings.screenWidth) * settings.screenHeight * 4);
+    glReadPixels(0, 0, settings.screenWidth, settings.screenHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels.data());
+    return pixels;
+}
+
+// The late stage's calls at t = 3.2 in the schedule's form, on bench pictures.
+static void compareLateLayers(const BlurChain* chain, int width, int height)
+{
+    Texture picture = benchPicture(false), grain = benchPicture(true);
+    const struct {
+        const Texture* tex;
+        float panS, panT, stretchS, stretchT, angle, alpha;
+        uint32_t flags;
+    } layers[] = {
+        {&picture, 0.38f, 0.3f, 0.27f, 0.08f, 1123.2f, 0.31f, 0x40142},
+        {&picture, -0.3f, -0.21f, 0.11f, 0.29f, 748.8f, 0.22f, 0x40142},
+        {&picture, -0.21f, 0.37f, 0.48f, 0.17f, 936.0f, 0.27f, 0x40142},
+        {&grain, 0.4f, 0.7f, float(width) / 256.0f, 0.75f * float(height) / 256.0f, 0.0f, 1.0f,
+         0x2140},
+    };
+    LateLayer late[4];
+    for (int i = 0; i < 4; i++) {
+        const auto& l = layers[i];
+        zintImageLayerAsLate(&late[i], l.tex, l.panS, l.panT, 1.0f, l.stretchS, l.stretchT,
+                             l.angle, l.alpha, l.flags);
+    }
+    auto inThePass = [&] {
+        zintGlowCompositeWithLayers(chain, 0, late, 4);
+        glFinish();
+    };
+    auto oneByOne = [&] {
+        zintGlowComposite(chain, 0);
+        for (const auto& l : layers)
+            zintImageLayer(l.tex, l.panS, l.panT, 1.0f, l.stretchS, l.stretchT, l.angle, l.alpha,
+                           l.flags);
+        glFinish();
+    };
+    inThePass();
+    const std::vector<unsigned char> ours = windowPixels();
+    oneByOne();
+    const bool identical = ours == windowPixels();
+    double oursSeconds, oneByOneSeconds;
+    medianSecondsInTurns(15, [] {}, inThePass, oneByOne, &oursSeconds, &oneByOneSeconds);
+    char what[80];
+    std::snprintf(what, sizeof what, "late layers at %dx%d, %s", width, height,
+                  chain->screensTarget ? "the screens laid as one" : "in the composite's pass");
+    printCompare(what, oursSeconds, oneByOneSeconds, identical);
+    if (!chain->screensTarget)
+        return;
+    // The same record without its screens target: every screen layer sampled in the pass.
+    BlurChain apart = *chain;
+    apart.screensTarget = 0;
+    auto eachInThePass = [&] {
+        zintGlowCompositeWithLayers(&apart, 0, late, 4);
+        glFinish();
+    };
+    eachInThePass();
+    const bool same = ours == windowPixels();
+    double eachSeconds;
+    medianSecondsInTurns(15, [] {}, inThePass, eachInThePass, &oursSeconds, &eachSeconds);
+    std::snprintf(what, sizeof what, "late layers at %dx%d, screens as one against each", width,
+                  height);
+    printCompare(what, oursSeconds, eachSeconds, same);
+    glDeleteTextures(1, &picture.id);
+    glDeleteTextures(1, &grain.id);
+}
 
 // The whole window after one composite of chain, the reference's or the fast one.
 static std::vector<unsigned char> compositePixels(const BlurChain* chain, int reference)
@@ -119,8 +215,10 @@ int main()
             15, paintCapture, [&] { ringGlow(0); }, [&] { ringGlow(1); }, &ringOurs,
             &ringReference);
         std::snprintf(what, sizeof what, "ring glow at %dx%d, taps %s", size.width, size.height,
-                      zintGlowTapsAtOnce() ? "in one pass" : "one by one (no GLSL 1.30)");
+                      zintGlowTapsAtOnce(chain) ? "in one pass" : "one by one (no GLSL 1.30)");
         printCompare(what, ringOurs, ringReference, sameLevels);
+        if (zintGlowLaysLayers(chain))
+            compareLateLayers(chain, size.width, size.height);
     }
     zintCloseWindow();
     return 0;

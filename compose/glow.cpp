@@ -1,7 +1,8 @@
 // Screen targets, frame-buffer captures and the glow passes. All blurring happens on the card:
 // each level is drawn as eight taps of the level above (eight blended quads, or one pass of a
 // shader where the driver runs GLSL) into the lower-left corner of the frame buffer at half
-// its size and copied back into its texture, so nothing is ever read back to system memory.
+// its size and copied back into its texture (or, with shaders and framebuffer objects, drawn
+// straight into its texture), so nothing is ever read back to system memory.
 #include "compose/glow.h"
 
 #include "app/extensions.h"
@@ -9,6 +10,7 @@
 #include "compose/layers.h"
 #include "direction/loading.h"
 #include "render/camera.h"
+#include "render/program.h"
 #include "render/state.h"
 
 #include <cmath>
@@ -80,7 +82,10 @@ Texture* zintScreenTexture()
     return tex;
 }
 
-static void prepareTapProgram();
+static void prepareTapProgram(BlurChain* chain);
+static void prepareComposite(BlurChain* chain, const uint8_t* zeros);
+static void prepareTargets(BlurChain* chain);
+static void deleteTargets(BlurChain* chain);
 
 BlurChain* zintBlurChain()
 {
@@ -97,8 +102,10 @@ BlurChain* zintBlurChain()
         makeTarget(&chain->levels[i], width, height, TEX_NOMIPMAP, zeros);
     }
     chain->count = i;
+    prepareComposite(chain, zeros);
     free(zeros);
-    prepareTapProgram();
+    prepareTapProgram(chain);
+    prepareTargets(chain);
     return chain;
 }
 
@@ -110,8 +117,17 @@ void zintScreenTextureFree(Texture* tex)
 
 void zintBlurChainFree(BlurChain* chain)
 {
+    deleteTargets(chain);
     for (int i = 0; i < chain->count; i++)
         glDeleteTextures(1, &chain->levels[i].id);
+    if (chain->tapProgram)
+        glDeleteProgram(chain->tapProgram);
+    if (chain->sum.id) {
+        glDeleteTextures(1, &chain->sum.id);
+        glDeleteProgram(chain->sumProgram);
+        for (GLuint program : chain->compositePrograms)
+            glDeleteProgram(program);
+    }
     free(chain);
 }
 
@@ -155,125 +171,51 @@ static void zoomTap(float out[4][2], int j, float spread, const Texture*)
 // The fixed-function taps round each one into the frame buffer: texel times colour, clamped,
 // to the nearest step (ties to even), then added with saturation, the first replacing. The
 // shader does the same arithmetic on the eight in one pass, so a level costs one sampling
-// pass instead of eight blended ones; the tap coordinates come in as eight texture coordinate
-// sets, each through unit 0's texture matrix as the single taps' are.
-static const char* const tapVertexSource = R"(#version 130
-varying vec4 gl_TexCoord[8];
+// pass instead of eight blended ones; squared, it also multiplies the level by itself as the
+// square pass's blending would, which saves that pass and its copy. Each tap's coordinates at the quad's four corners come
+// in as the single taps' own, scaled as unit 0's texture matrix scales them.
+static const char* const tapVertexBody = R"(
+in vec2 corner;
+out vec2 taps[8];
+uniform vec2 tapCorners[32];
+uniform vec2 scale;
 void main()
 {
-    gl_Position = ftransform();
-    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
-    gl_TexCoord[1] = gl_TextureMatrix[0] * gl_MultiTexCoord1;
-    gl_TexCoord[2] = gl_TextureMatrix[0] * gl_MultiTexCoord2;
-    gl_TexCoord[3] = gl_TextureMatrix[0] * gl_MultiTexCoord3;
-    gl_TexCoord[4] = gl_TextureMatrix[0] * gl_MultiTexCoord4;
-    gl_TexCoord[5] = gl_TextureMatrix[0] * gl_MultiTexCoord5;
-    gl_TexCoord[6] = gl_TextureMatrix[0] * gl_MultiTexCoord6;
-    gl_TexCoord[7] = gl_TextureMatrix[0] * gl_MultiTexCoord7;
+    for (int j = 0; j < 8; j++)
+        taps[j] = tapCorners[4 * j + gl_VertexID] * scale;
+    gl_Position = vec4(corner, 0.0, 1.0);
 }
 )";
-static const char* const tapFragmentSource = R"(#version 130
-varying vec4 gl_TexCoord[8];
+static const char* const tapFragmentBody = R"(
+in vec2 taps[8];
+out vec4 colour;
 uniform sampler2D level;
 uniform vec4 tint;
+uniform float squared;
 void main()
 {
     vec4 steps = vec4(0.0);
     for (int j = 0; j < 8; j++)
-        steps += roundEven(clamp(texture2D(level, gl_TexCoord[j].st) * tint, 0.0, 1.0) * 255.0);
-    gl_FragColor = min(steps, 255.0) / 255.0;
+        steps += roundEven(clamp(texture(level, taps[j]) * tint, 0.0, 1.0) * 255.0);
+    steps = min(steps, 255.0);
+    // The blending's product of two steps, rounded to the nearest (a product never lies
+    // halfway between two steps).
+    steps = mix(steps, roundEven(steps * steps / 255.0), squared);
+    colour = steps / 255.0;
 }
 )";
 
-// The program and the GL 2.0 entry points it is used through; program 0: the fixed-function
-// taps (no GLSL 1.30, fewer than eight coordinate sets, or a compile that failed).
-struct TapProgram {
-    GLuint program;
-    GLint tint;
-    PFNGLUSEPROGRAMPROC useProgram;
-    PFNGLUNIFORM4FPROC uniform4f;
-};
-static TapProgram taps;
-
-static GLuint compiledShader(GLenum type, const char* source)
+// The tap program of a chain, a loading step's work; 0 keeps the blended taps.
+static void prepareTapProgram(BlurChain* chain)
 {
-    auto createShader = (PFNGLCREATESHADERPROC)zintGetProc("glCreateShader");
-    auto shaderSource = (PFNGLSHADERSOURCEPROC)zintGetProc("glShaderSource");
-    auto compileShader = (PFNGLCOMPILESHADERPROC)zintGetProc("glCompileShader");
-    auto getShaderiv = (PFNGLGETSHADERIVPROC)zintGetProc("glGetShaderiv");
-    auto deleteShader = (PFNGLDELETESHADERPROC)zintGetProc("glDeleteShader");
-    if (!createShader || !shaderSource || !compileShader || !getShaderiv || !deleteShader)
-        return 0;
-    const GLuint shader = createShader(type);
-    shaderSource(shader, 1, &source, nullptr);
-    compileShader(shader);
-    GLint compiled = 0;
-    getShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled)
-        deleteShader(shader);
-    return compiled ? shader : 0;
-}
-
-// Builds the program with a chain (a loading step) unless the current context has it already
-// (a new window is a new context, whose names start afresh); a driver without GLSL 1.30 keeps
-// the single taps.
-static void prepareTapProgram()
-{
-    auto isProgram = (PFNGLISPROGRAMPROC)zintGetProc("glIsProgram");
-    if (taps.program && isProgram && isProgram(taps.program))
+    if (!glowShaders)
         return;
-    taps.program = 0;
-    // Both questions below are GL 2.0's: a GL 1 driver is not asked (its refusal would leave an
-    // error pending that belongs to nobody's frame).
-    const char* glVersion = (const char*)glGetString(GL_VERSION);
-    if (!glVersion || std::atoi(glVersion) < 2)
+    chain->tapProgram = zintProgram("", tapVertexBody, tapFragmentBody);
+    if (!chain->tapProgram)
         return;
-    const char* version = (const char*)glGetString(GL_SHADING_LANGUAGE_VERSION);
-    int major = 0, minor = 0;
-    GLint coordinateSets = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinateSets);
-    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
-        major * 100 + minor < 130 || coordinateSets < 8)
-        return;
-    auto createProgram = (PFNGLCREATEPROGRAMPROC)zintGetProc("glCreateProgram");
-    auto attachShader = (PFNGLATTACHSHADERPROC)zintGetProc("glAttachShader");
-    auto linkProgram = (PFNGLLINKPROGRAMPROC)zintGetProc("glLinkProgram");
-    auto getProgramiv = (PFNGLGETPROGRAMIVPROC)zintGetProc("glGetProgramiv");
-    auto getUniformLocation = (PFNGLGETUNIFORMLOCATIONPROC)zintGetProc("glGetUniformLocation");
-    auto uniform1i = (PFNGLUNIFORM1IPROC)zintGetProc("glUniform1i");
-    auto deleteShader = (PFNGLDELETESHADERPROC)zintGetProc("glDeleteShader");
-    auto deleteProgram = (PFNGLDELETEPROGRAMPROC)zintGetProc("glDeleteProgram");
-    taps.useProgram = (PFNGLUSEPROGRAMPROC)zintGetProc("glUseProgram");
-    taps.uniform4f = (PFNGLUNIFORM4FPROC)zintGetProc("glUniform4f");
-    if (!createProgram || !attachShader || !linkProgram || !getProgramiv ||
-        !getUniformLocation || !uniform1i || !taps.useProgram || !taps.uniform4f ||
-        !deleteShader || !deleteProgram)
-        return;
-    const GLuint vertex = compiledShader(GL_VERTEX_SHADER, tapVertexSource);
-    const GLuint fragment = compiledShader(GL_FRAGMENT_SHADER, tapFragmentSource);
-    GLuint program = 0;
-    GLint linked = 0;
-    if (vertex && fragment) {
-        program = createProgram();
-        attachShader(program, vertex);
-        attachShader(program, fragment);
-        linkProgram(program);
-        getProgramiv(program, GL_LINK_STATUS, &linked);
-    }
-    // The program keeps what it was linked from; the shaders themselves are not needed again.
-    for (GLuint shader : {vertex, fragment})
-        if (shader)
-            deleteShader(shader);
-    if (!linked) {
-        if (program)
-            deleteProgram(program);
-        return;
-    }
-    taps.useProgram(program);
-    uniform1i(getUniformLocation(program, "level"), 0);
-    taps.useProgram(0);
-    taps.tint = getUniformLocation(program, "tint");
-    taps.program = program;
+    glUseProgram(chain->tapProgram);
+    zintProgramSampler(chain->tapProgram, "level", 0);
+    glUseProgram(0);
 }
 
 // The eight taps of the level being drawn, from the texture bound on unit 0 times the current
@@ -294,22 +236,29 @@ static void drawTapsOneByOne(float amount, const Texture* to, TapFn tap)
     }
 }
 
-// The eight taps of the level being drawn, from the texture bound on unit 0, times tint.
-static void drawTapsAtOnce(float amount, const Texture* to, TapFn tap, const float tint[4])
+// The eight taps of the level being drawn, from the texture bound on unit 0 (`from`), times
+// tint, and squared if asked.
+static void drawTapsAtOnce(const BlurChain* chain, float amount, const Texture* from,
+                           const Texture* to, TapFn tap, const float tint[4], bool squared)
 {
-    taps.useProgram(taps.program);
-    taps.uniform4f(taps.tint, tint[0], tint[1], tint[2], tint[3]);
+    const GLuint program = chain->tapProgram;
+    glUseProgram(program);
+    glUniform4fv(glGetUniformLocation(program, "tint"), 1, tint);
+    glUniform1f(glGetUniformLocation(program, "squared"), squared ? 1.0f : 0.0f);
+    const float scale[2] = {from->scaleU, from->scaleV};
+    glUniform2fv(glGetUniformLocation(program, "scale"), 1, scale);
     glDisable(GL_BLEND);
     float coordinates[8][4][2];
     for (int j = 0; j < 8; j++)
         tap(coordinates[j], j, amount, to);
-    viewportQuadWithSets(coordinates, 8);
-    taps.useProgram(0);
+    glUniform2fv(glGetUniformLocation(program, "tapCorners"), 32, &coordinates[0][0][0]);
+    zintProgramQuad();
+    glUseProgram(0);
 }
 
-int zintGlowTapsAtOnce()
+int zintGlowTapsAtOnce(const BlurChain* chain)
 {
-    return taps.program != 0;
+    return chain->tapProgram != 0;
 }
 
 // The chain from the current capture area: level 0 copied, then every level the eight taps
@@ -317,10 +266,18 @@ int zintGlowTapsAtOnce()
 static void buildChain(BlurChain* chain, int square, float amount, const float* colour,
                        TapFn tap)
 {
-    const bool atOnce = taps.program && !glowReference;
+    const bool atOnce = chain->tapProgram && !glowReference;
+    // Drawn straight into the levels, the taps need no copies: the frame buffer shown is
+    // bound again at the end.
+    const bool intoTargets = atOnce && chain->levelTargets[1];
+    GLint shown = 0;
+    if (intoTargets)
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
     zintCaptureRegion(&chain->levels[0], settings.captureWidth, settings.captureHeight);
     zintPushState();
     for (int i = 0; i + 1 < chain->count; i++) {
+        if (intoTargets)
+            glBindFramebuffer(GL_FRAMEBUFFER, chain->levelTargets[i + 1]);
         const Texture* from = &chain->levels[i];
         const Texture* to = &chain->levels[i + 1];
         const int width = settings.captureWidth >> (i + 1);
@@ -334,12 +291,14 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             for (int c = 0; c < 4; c++)
                 tint[c] = colour[c] / 8;
         glColor4fv(tint);
+        const bool squared = square && i == 0;
         if (atOnce)
-            drawTapsAtOnce(amount, to, tap, tint);
+            drawTapsAtOnce(chain, amount, from, to, tap, tint, squared);
         else
             drawTapsOneByOne(amount, to, tap);
-        zintCaptureRegion(to, width, height);
-        if (square && i == 0) {
+        if (!intoTargets)
+            zintCaptureRegion(to, width, height);
+        if (squared && !atOnce) {
             // The region times its own copy: mid-tones darken far more than highlights. The
             // copy lies texel on pixel, where nearest sampling reads what linear would, for less.
             zintTextureBind(to, TEX_NEAREST);
@@ -350,6 +309,8 @@ static void buildChain(BlurChain* chain, int square, float amount, const float* 
             zintCaptureRegion(to, width, height);
         }
     }
+    if (intoTargets)
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
     zintPopState();
 }
 
@@ -438,6 +399,8 @@ static void laterUnitMatrices(int units, void (*operation)())
 // apart.
 void zintGlowComposite(const BlurChain* chain, uint32_t flags)
 {
+    if (zintGlowCompositeWithLayers(chain, flags, nullptr, 0))
+        return;
     const int units = compositeUnits();
     zintPushState();
     zintResetState(black);
@@ -455,4 +418,462 @@ void zintGlowComposite(const BlurChain* chain, uint32_t flags)
     }
     laterUnitMatrices(units, glPopMatrix);
     zintPopState();
+}
+
+// ---- the composite in one pass, where the driver runs shaders -------------------------------
+
+int glowShaders = 1;
+
+// Levels 1 .. LEVELS summed at level 1's size, each rounded to a whole step as the reference's
+// passes round it: the letterbox then samples two textures instead of all of them, and only
+// the deeper levels' second filtering (they are smooth) differs from the reference.
+static const char* const sumVertexBody = R"(
+in vec2 corner;
+out vec2 place;
+uniform vec2 scale;
+void main()
+{
+    place = (corner * 0.5 + 0.5) * scale;
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+static const char* const sumFragmentBody = R"(
+in vec2 place;
+out vec4 colour;
+uniform sampler2D level1, level2, level3, level4, level5, level6, level7, level8;
+vec4 steps(sampler2D level)
+{
+    return roundEven(texture(level, place) * 255.0);
+}
+void main()
+{
+    vec4 sum = steps(level1);
+#if LEVELS > 1
+    sum += steps(level2);
+#endif
+#if LEVELS > 2
+    sum += steps(level3);
+#endif
+#if LEVELS > 3
+    sum += steps(level4);
+#endif
+#if LEVELS > 4
+    sum += steps(level5);
+#endif
+#if LEVELS > 5
+    sum += steps(level6);
+#endif
+#if LEVELS > 6
+    sum += steps(level7);
+#endif
+#if LEVELS > 7
+    sum += steps(level8);
+#endif
+    colour = min(sum, 255.0) / 255.0;
+}
+)";
+static const int maxSummedLevels = 8;
+
+// Level 0 plus the sum, then LAYERS late layers, each rounded as the frame buffer rounds a
+// blended pass: the composite and everything the late stage lays over it cost one pass over
+// the letterbox, with no blending and no frame-buffer reads.
+static const char* const compositeVertexBody = R"(
+in vec2 corner;
+out vec2 levelPlace;
+uniform vec2 scale;
+#if LAYERS > 0
+out vec2 layerPlace[LAYERS];
+uniform vec3 layerRows[2 * LAYERS];
+#endif
+void main()
+{
+    vec3 place = vec3(corner * 0.5 + 0.5, 1.0);
+    levelPlace = place.xy * scale;
+#if LAYERS > 0
+    for (int i = 0; i < LAYERS; i++)
+        layerPlace[i] = vec2(dot(layerRows[2 * i], place), dot(layerRows[2 * i + 1], place));
+#endif
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+static const char* const compositeFragmentBody = R"(
+in vec2 levelPlace;
+out vec4 colour;
+uniform sampler2D level0, levelSum, layer0, layer1, layer2, layer3, layer4;
+vec4 steps(vec4 c)
+{
+    return roundEven(clamp(c, 0.0, 1.0) * 255.0) / 255.0;
+}
+#if LAYERS > 0
+in vec2 layerPlace[LAYERS];
+uniform vec4 layerColour[LAYERS];
+// (0, 0) adds the layer, (1, 0) screens it (one, one minus source colour), (0, 1) blends it
+// by its alpha.
+uniform vec2 layerBlend[LAYERS];
+vec4 laid(vec4 below, sampler2D layer, int i)
+{
+    vec4 source = steps(texture(layer, layerPlace[i]) * layerColour[i]);
+    vec2 kind = layerBlend[i];
+    return steps(source * mix(1.0, source.a, kind.y) +
+                 below * (1.0 - kind.x * source - kind.y * source.a));
+}
+#endif
+void main()
+{
+    vec4 picture = steps(steps(texture(level0, levelPlace)) + texture(levelSum, levelPlace));
+#if LAYERS > 0
+    picture = laid(picture, layer0, 0);
+#endif
+#if LAYERS > 1
+    picture = laid(picture, layer1, 1);
+#endif
+#if LAYERS > 2
+    picture = laid(picture, layer2, 2);
+#endif
+#if LAYERS > 3
+    picture = laid(picture, layer3, 3);
+#endif
+#if LAYERS > 4
+    picture = laid(picture, layer4, 4);
+#endif
+    colour = picture;
+}
+)";
+
+// A run of screen layers laid as one: screening by s1, then s2 ... is screening by
+// 1 - (1 - s1)(1 - s2)..., a product that changes slowly across the letterbox where the layers
+// are magnified pictures. Drawn at level 1's size (the composite's vertex body gives the layers'
+// places), each layer sampled at the mip level the letterbox pass would pick, it costs the
+// letterbox one sample instead of one per layer.
+static const char* const screensFragmentBody = R"(
+out vec4 colour;
+in vec2 layerPlace[LAYERS];
+uniform sampler2D layer0, layer1, layer2, layer3, layer4;
+uniform vec4 layerColour[LAYERS];
+// The layer's coordinates' change per letterbox pixel across (xy) and up (zw).
+uniform vec4 layerGrad[LAYERS];
+vec4 kept(sampler2D layer, int i)
+{
+    vec4 texel = textureGrad(layer, layerPlace[i], layerGrad[i].xy, layerGrad[i].zw);
+    return 1.0 - roundEven(clamp(texel * layerColour[i], 0.0, 1.0) * 255.0) / 255.0;
+}
+void main()
+{
+    vec4 product = kept(layer0, 0);
+#if LAYERS > 1
+    product *= kept(layer1, 1);
+#endif
+#if LAYERS > 2
+    product *= kept(layer2, 2);
+#endif
+#if LAYERS > 3
+    product *= kept(layer3, 3);
+#endif
+#if LAYERS > 4
+    product *= kept(layer4, 4);
+#endif
+    colour = 1.0 - product;
+}
+)";
+
+static void layerSamplers(GLuint program, int count, int firstUnit)
+{
+    for (int i = 0; i < count; i++) {
+        char name[8];
+        std::snprintf(name, sizeof name, "layer%d", i);
+        zintProgramSampler(program, name, firstUnit + i);
+    }
+}
+
+static GLuint definedProgram(const char* name, int value, const char* vertex, const char* fragment)
+{
+    char defines[40];
+    std::snprintf(defines, sizeof defines, "#define %s %d\n", name, value);
+    return zintProgram(defines, vertex, fragment);
+}
+
+// The sum target and the programs, a loading step's work; where anything is missing the
+// chain keeps none of them and its composite sums through the texture units.
+static void prepareComposite(BlurChain* chain, const uint8_t* zeros)
+{
+    const int summed = chain->count - 1;
+    if (!glowShaders || !zintShaders() || summed < 1 || summed > maxSummedLevels)
+        return;
+    GLuint programs[1 + GLOW_LATE_LAYERS + 1];
+    bool all = true;
+    programs[0] = definedProgram("LEVELS", summed, sumVertexBody, sumFragmentBody);
+    for (int n = 0; n <= GLOW_LATE_LAYERS; n++)
+        programs[1 + n] = definedProgram("LAYERS", n, compositeVertexBody, compositeFragmentBody);
+    for (GLuint program : programs)
+        all = all && program;
+    if (!all) {
+        for (GLuint program : programs)
+            if (program)
+                glDeleteProgram(program);
+        return;
+    }
+    chain->summed = summed;
+    chain->sumProgram = programs[0];
+    glUseProgram(chain->sumProgram);
+    for (int i = 1; i <= summed; i++) {
+        char name[8];
+        std::snprintf(name, sizeof name, "level%d", i);
+        zintProgramSampler(chain->sumProgram, name, i - 1);
+    }
+    for (int n = 0; n <= GLOW_LATE_LAYERS; n++) {
+        const GLuint program = chain->compositePrograms[n] = programs[1 + n];
+        glUseProgram(program);
+        zintProgramSampler(program, "level0", 0);
+        zintProgramSampler(program, "levelSum", 1);
+        layerSamplers(program, n, 2);
+    }
+    glUseProgram(0);
+    makeTarget(&chain->sum, chain->levels[1].width, chain->levels[1].height, TEX_NOMIPMAP, zeros);
+}
+
+// ---- framebuffers, where the driver has them ---------------------------------------------
+
+static void deleteScreens(BlurChain* chain);
+
+static void deleteTargets(BlurChain* chain)
+{
+    deleteScreens(chain);
+    for (GLuint& target : chain->levelTargets)
+        if (target)
+            glDeleteFramebuffers(1, &target);
+    if (chain->sumTarget)
+        glDeleteFramebuffers(1, &chain->sumTarget);
+    std::memset(chain->levelTargets, 0, sizeof chain->levelTargets);
+    chain->sumTarget = 0;
+}
+
+// A framebuffer drawing into tex, or 0 where the driver cannot draw into it.
+static GLuint targetOf(const Texture* tex)
+{
+    GLuint target = 0;
+    glGenFramebuffers(1, &target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex->id, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glDeleteFramebuffers(1, &target);
+        target = 0;
+    }
+    return target;
+}
+
+static void deleteScreens(BlurChain* chain)
+{
+    if (chain->screensTarget)
+        glDeleteFramebuffers(1, &chain->screensTarget);
+    for (GLuint& program : chain->screensPrograms)
+        if (program)
+            glDeleteProgram(program);
+    if (chain->screens.id)
+        glDeleteTextures(1, &chain->screens.id);
+    std::memset(chain->screensPrograms, 0, sizeof chain->screensPrograms);
+    chain->screensTarget = 0;
+    chain->screens.id = 0;
+}
+
+// The screens' target at level 1's size and its programs; none where anything is missing.
+static void prepareScreens(BlurChain* chain)
+{
+    const Texture& level1 = chain->levels[1];
+    uint8_t* zeros = zeroPixels();
+    makeTarget(&chain->screens, level1.width, level1.height, TEX_NOMIPMAP, zeros);
+    free(zeros);
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    chain->screensTarget = targetOf(&chain->screens);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    bool all = chain->screensTarget != 0;
+    for (int n = 2; n <= GLOW_LATE_LAYERS && all; n++) {
+        const GLuint program = chain->screensPrograms[n] =
+            definedProgram("LAYERS", n, compositeVertexBody, screensFragmentBody);
+        all = program != 0;
+        if (all) {
+            glUseProgram(program);
+            layerSamplers(program, n, 0);
+            glUseProgram(0);
+        }
+    }
+    if (!all)
+        deleteScreens(chain);
+}
+
+// Framebuffers for the levels the taps draw and for the sum, where both shader passes run:
+// all of them or none.
+static void prepareTargets(BlurChain* chain)
+{
+    if (!chain->tapProgram || !chain->sum.id || !zintFramebuffers())
+        return;
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    bool all = (chain->sumTarget = targetOf(&chain->sum)) != 0;
+    for (int i = 1; i < chain->count; i++)
+        all = all && (chain->levelTargets[i] = targetOf(&chain->levels[i])) != 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    if (!all) {
+        deleteTargets(chain);
+        return;
+    }
+    prepareScreens(chain);
+}
+
+// tex on texture unit `unit` for a shader, which reads no texture environment or enable.
+static void bindForShader(int unit, const Texture* tex, uint32_t flags)
+{
+    glActiveTextureARB(GL_TEXTURE0_ARB + unit);
+    glBindTexture(GL_TEXTURE_2D, tex->id);
+    zintTextureParams(tex->flags | flags);
+}
+
+// Levels 1 .. count-1 added at level 1's size into the chain's sum: drawn into it, or into the
+// lower-left corner and copied.
+static void drawSum(const BlurChain* chain)
+{
+    const int width = settings.captureWidth >> 1;
+    const int height = settings.captureHeight >> 1;
+    GLint shown = 0;
+    if (chain->sumTarget) {
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+        glBindFramebuffer(GL_FRAMEBUFFER, chain->sumTarget);
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    zintPlainDrawing();
+    for (int i = 1; i < chain->count; i++)
+        bindForShader(i - 1, &chain->levels[i], TEX_CLAMP);
+    glUseProgram(chain->sumProgram);
+    const float scale[2] = {chain->levels[1].scaleU, chain->levels[1].scaleV};
+    glUniform2fv(glGetUniformLocation(chain->sumProgram, "scale"), 1, scale);
+    zintProgramQuad();
+    glUseProgram(0);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    if (chain->sumTarget)
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+    else
+        zintCaptureRegion(&chain->sum, width, height);
+}
+
+int zintGlowLaysLayers(const BlurChain* chain)
+{
+    return !glowReference && chain->sum.id && chain->summed == chain->count - 1;
+}
+
+// Whether every texture of layers is bound with one set of flags: a texture has one filter
+// and wrap, which one pass must sample every layer of it with.
+static bool bindingsAgree(const LateLayer* layers, int count)
+{
+    for (int i = 0; i < count; i++)
+        for (int j = 0; j < i; j++)
+            if (layers[i].tex->id == layers[j].tex->id &&
+                ((layers[i].tex->flags | layers[i].texFlags) & TEX_BIND_MASK) !=
+                    ((layers[j].tex->flags | layers[j].texFlags) & TEX_BIND_MASK))
+                return false;
+    return true;
+}
+
+// Binds layers on units firstUnit on and hands the current program their places and colours.
+static void layerUniforms(GLuint program, const LateLayer* layers, int count, int firstUnit)
+{
+    float rows[GLOW_LATE_LAYERS][2][3], colours[GLOW_LATE_LAYERS][4];
+    for (int i = 0; i < count; i++) {
+        bindForShader(firstUnit + i, layers[i].tex, layers[i].texFlags);
+        std::memcpy(rows[i], layers[i].rows, sizeof rows[i]);
+        for (int c = 0; c < 4; c++)
+            colours[i][c] = std::fmin(std::fmax(layers[i].colour[c], 0.0f), 1.0f);
+    }
+    glUniform3fv(glGetUniformLocation(program, "layerRows"), 2 * count, &rows[0][0][0]);
+    glUniform4fv(glGetUniformLocation(program, "layerColour"), count, &colours[0][0]);
+}
+
+// The run of screen layers drawn into the chain's screens target, each sampled as a letterbox
+// of width x height pixels would sample it.
+static void drawScreens(const BlurChain* chain, const LateLayer* run, int count, int width,
+                        int height)
+{
+    GLint shown = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &shown);
+    glBindFramebuffer(GL_FRAMEBUFFER, chain->screensTarget);
+    glViewport(0, 0, settings.captureWidth >> 1, settings.captureHeight >> 1);
+    const GLuint program = chain->screensPrograms[count];
+    glUseProgram(program);
+    layerUniforms(program, run, count, 0);
+    float grads[GLOW_LATE_LAYERS][4];
+    for (int i = 0; i < count; i++) {
+        grads[i][0] = run[i].rows[0][0] / float(width);
+        grads[i][1] = run[i].rows[1][0] / float(width);
+        grads[i][2] = run[i].rows[0][1] / float(height);
+        grads[i][3] = run[i].rows[1][1] / float(height);
+    }
+    glUniform4fv(glGetUniformLocation(program, "layerGrad"), count, &grads[0][0]);
+    zintProgramQuad();
+    glUseProgram(0);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(shown));
+}
+
+// layers into out with their longest run of screen layers, if two or more and the chain has
+// the screens target, drawn there and laid as one screen layer of it. The layers in out.
+static int withScreensLaid(const BlurChain* chain, const LateLayer* layers, int count,
+                           LateLayer* out, int width, int height)
+{
+    int first = 0, run = 0;
+    for (int i = 0; i < count; i++) {
+        int end = i;
+        while (end < count && layers[end].blend == RENDER_SCREEN)
+            end++;
+        if (end - i > run) {
+            first = i;
+            run = end - i;
+        }
+    }
+    std::memcpy(out, layers, sizeof(LateLayer) * count);
+    if (!chain->screensTarget || run < 2)
+        return count;
+    drawScreens(chain, layers + first, run, width, height);
+    const Texture* screens = &chain->screens;
+    out[first] = {screens, TEX_CLAMP, {{screens->scaleU, 0.0f, 0.0f}, {0.0f, screens->scaleV, 0.0f}},
+                  {1.0f, 1.0f, 1.0f, 1.0f}, RENDER_SCREEN};
+    std::memmove(&out[first + 1], &layers[first + run], sizeof(LateLayer) * (count - first - run));
+    return count - run + 1;
+}
+
+int zintGlowCompositeWithLayers(const BlurChain* chain, uint32_t flags, const LateLayer* layers,
+                                int count)
+{
+    if (!zintGlowLaysLayers(chain) || count > GLOW_LATE_LAYERS || !bindingsAgree(layers, count))
+        return 0;
+    zintPushState();
+    zintResetState(nullptr);
+    drawSum(chain);
+    zintOrthoCamera(flags);
+    GLint letterbox[4];
+    glGetIntegerv(GL_VIEWPORT, letterbox);
+    LateLayer laid[GLOW_LATE_LAYERS];
+    count = withScreensLaid(chain, layers, count, laid, letterbox[2], letterbox[3]);
+    zintResetState(black);
+    zintOrthoCamera(flags);
+    zintRenderMode(flags | RENDER_NODEPTH | RENDER_NOCULL | RENDER_ADD);
+    const GLuint program = chain->compositePrograms[count];
+    glUseProgram(program);
+    const float scale[2] = {chain->levels[0].scaleU, chain->levels[0].scaleV};
+    glUniform2fv(glGetUniformLocation(program, "scale"), 1, scale);
+    bindForShader(0, &chain->levels[0], TEX_CLAMP);
+    bindForShader(1, &chain->sum, TEX_CLAMP);
+    if (count > 0) {
+        layerUniforms(program, laid, count, 2);
+        float blends[GLOW_LATE_LAYERS][2];
+        for (int i = 0; i < count; i++) {
+            blends[i][0] = laid[i].blend == RENDER_SCREEN ? 1.0f : 0.0f;
+            blends[i][1] = laid[i].blend == RENDER_ALPHA ? 1.0f : 0.0f;
+        }
+        glUniform2fv(glGetUniformLocation(program, "layerBlend"), count, &blends[0][0]);
+    }
+    zintProgramQuad();
+    glUseProgram(0);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+    zintPopState();
+    return 1;
 }

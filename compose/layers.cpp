@@ -85,6 +85,33 @@ void zintImageLayer(const Texture* tex, float panS, float panT, float zoom, floa
     drawLayer(tex, 0.0f, 0.0f, panS, panT, zoom, stretchS, stretchT, angle, alpha, flags);
 }
 
+int zintImageLayerAsLate(LateLayer* out, const Texture* tex, float panS, float panT, float zoom,
+                         float stretchS, float stretchT, float angle, float alpha, uint32_t flags)
+{
+    const uint32_t render = flags & ~TEX_BIND_MASK & ~(RENDER_NODEPTH | RENDER_NOCULL);
+    if (render != RENDER_ADD && render != RENDER_SCREEN && render != RENDER_ALPHA)
+        return 0;
+    out->tex = tex;
+    out->texFlags = flags;
+    out->blend = render;
+    for (int c = 0; c < 4; c++)
+        out->colour[c] = render == RENDER_ALPHA && c < 3 ? 1.0f : alpha;
+    // The quad's corner (x, y) in -1..1 lies at letterbox position ((x + 1) / 2, (4/3 y + 1) / 2)
+    // and has the flipped coordinates ((x + 1) / 2, (1 - y) / 2): at position (px, py) those
+    // are (px, 0.875 - 0.75 py). The texture matrix then pans, scales and turns them about the
+    // centre, as drawLayer's does.
+    const double radians = double(angle) * M_PI / 180.0;
+    const float c = float(cos(radians)), s = float(sin(radians));
+    const float a = stretchS / zoom, b = stretchT / zoom;
+    out->rows[0][0] = a * c;
+    out->rows[0][1] = 0.75f * a * s;
+    out->rows[0][2] = panS + 0.5f + a * (-0.5f * c - 0.375f * s);
+    out->rows[1][0] = b * s;
+    out->rows[1][1] = -0.75f * b * c;
+    out->rows[1][2] = panT + 0.5f + b * (-0.5f * s + 0.375f * c);
+    return 1;
+}
+
 void zintPlacedLayer(const Texture* tex, float moveX, float moveY, float zoom, float stretchS,
                      float stretchT, float angle, float alpha, uint32_t flags)
 {

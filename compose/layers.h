@@ -13,6 +13,18 @@
 typedef Vec3* (*GridWarpFn)(Vec3* out, float phase, const Vec3* vertex, const Vec3* origin,
                             float extra, float amplitude);
 
+// A layer laid over the letterbox in a shader pass instead of drawn (zintGlowCompositeWithLayers):
+// tex (bound with its own flags and texFlags) at (s, t) = rows * (x, y, 1) of the letterbox
+// position (x, y from 0 at the lower left to 1), times colour (clamped to 0..1 as a GL colour
+// is), blended as blend says: RENDER_ADD, RENDER_SCREEN or RENDER_ALPHA.
+struct LateLayer {
+    const Texture* tex;
+    uint32_t texFlags;
+    float rows[2][3];
+    float colour[4];
+    uint32_t blend;
+};
+
 // The -1..1 quad at nearPlane + 0.001, counter-clockwise from the lower left, with the
 // texture coordinates of its four corners: fills the viewport under the screen camera.
 void zintViewportQuad(const float coordinates[4][2]);
@@ -24,6 +36,11 @@ void zintPlainDrawing();
 // panned. Colour (1, 1, 1, alpha) with RENDER_ALPHA, else alpha in all four channels.
 void zintImageLayer(const Texture* tex, float panS, float panT, float zoom, float stretchS,
                     float stretchT, float angle, float alpha, uint32_t flags);
+// What zintImageLayer with these arguments lays over the letterbox, as a LateLayer; 0 when
+// flags draw into the capture area or ask for more than no depth, no culling and one blending
+// a LateLayer has (then the layer is drawn).
+int zintImageLayerAsLate(LateLayer* out, const Texture* tex, float panS, float panT, float zoom,
+                         float stretchS, float stretchT, float angle, float alpha, uint32_t flags);
 // zintImageLayer with the quad moved on screen by (moveX, moveY) instead of a pan.
 void zintPlacedLayer(const Texture* tex, float moveX, float moveY, float zoom, float stretchS,
                      float stretchT, float angle, float alpha, uint32_t flags);

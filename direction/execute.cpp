@@ -4,6 +4,7 @@
 #include "compose/glow.h"
 #include "compose/layers.h"
 #include "direction/assets.h"
+#include "render/numeric.h"
 #include "scenes/arena_words.h"
 #include "scenes/grain.h"
 #include "scenes/growth.h"
@@ -94,8 +95,50 @@ void demoExecuteCall(const PlanCall& c)
     }
 }
 
+// The late stage's calls from `first` to the end as layers of the composite's pass: their
+// count, or -1 (nothing drawn from the generator) when one of them is neither grain nor an image
+// layer a pass can lay, or there are too many.
+static int lateLayers(const FramePlan* plan, int first, LateLayer* layers)
+{
+    const int count = plan->callCount - first;
+    if (count > GLOW_LATE_LAYERS)
+        return -1;
+    for (int i = 0; i < count; i++) {
+        const PlanCall& c = plan->calls[first + i];
+        if (c.stage != STAGE_LATE)
+            return -1;
+        if (c.function != CALL_GRAIN &&
+            (c.function != CALL_IMAGE_LAYER ||
+             !zintImageLayerAsLate(&layers[i], texture(c, 0), f(c, 1), f(c, 2), f(c, 3),
+                                   f(c, 4), f(c, 5), f(c, 6), f(c, 7), uint32_t(n(c, 8)))))
+            return -1;
+    }
+    // The grain draws its offsets only once the pass will lay it, in its turn among the calls.
+    for (int i = 0; i < count; i++)
+        if (plan->calls[first + i].function == CALL_GRAIN)
+            grainAsLate(&layers[i]);
+    return count;
+}
+
+int demoExecuteFrom(const FramePlan* plan, int first)
+{
+    const PlanCall& c = plan->calls[first];
+    if (c.function == CALL_GLOW_COMPOSITE && zintGlowLaysLayers(glowChain)) {
+        // A pass that does not draw leaves the grain's draws to grainOverlay.
+        const uint32_t generator = randomState;
+        LateLayer layers[GLOW_LATE_LAYERS];
+        const int count = lateLayers(plan, first + 1, layers);
+        if (count >= 0 &&
+            zintGlowCompositeWithLayers(glowChain, uint32_t(n(c, 1)), layers, count))
+            return first + count;
+        randomState = generator;
+    }
+    demoExecuteCall(c);
+    return first;
+}
+
 void demoExecutePlan(const FramePlan* plan)
 {
     for (int i = 0; i < plan->callCount; i++)
-        demoExecuteCall(plan->calls[i]);
+        i = demoExecuteFrom(plan, i);
 }

@@ -419,7 +419,10 @@ static std::vector<Pixel> compositeLevelByLevel(const BlurChain* chain)
 
 TEST_F(Glow, CompositeMatchesLevelByLevelSumAndLeavesTheSecondUnitAsFound)
 {
+    // The texture units' sum, which a driver without shaders draws.
+    glowShaders = 0;
     BlurChain* chain = blurChain();
+    glowShaders = 1;
     const int full = chain->count;
     // Odd and even level counts: the levels go in pairs, an odd one last on its own.
     for (int count : {full, full - 1, 1}) {

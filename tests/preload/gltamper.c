@@ -2,6 +2,7 @@
  * glGetString and glGetIntegerv (found with dlsym(RTLD_NEXT)) and glClear, configured by the
  * environment:
  *   GLTAMPER_HIDE=NAME[,NAME...]   drop these whole tokens from GL_EXTENSIONS
+ *   GLTAMPER_GL_VERSION=TEXT       report TEXT for GL_VERSION (an older driver's)
  *   GLTAMPER_TEXTURE_UNITS=N       report N for GL_MAX_TEXTURE_UNITS_ARB
  *   GLTAMPER_ERROR_AFTER_CLEARS=N  after the Nth glClear, provoke a real GL_INVALID_OPERATION
  *                                  (glEnd outside glBegin), so a frame leaves it pending
@@ -61,6 +62,9 @@ const GLubyte* glGetString(GLenum name)
     if (!real)
         real = (const GLubyte* (*)(GLenum))realSymbol("glGetString");
     const GLubyte* result = real(name);
+    const char* version = getenv("GLTAMPER_GL_VERSION");
+    if (name == GL_VERSION && version)
+        return (const GLubyte*)version;
     const char* hide = getenv("GLTAMPER_HIDE");
     if (name != GL_EXTENSIONS || !result || !hide)
         return result;

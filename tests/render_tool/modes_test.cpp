@@ -223,14 +223,22 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             calls[name] = {count, fragments};
         }
         EXPECT_EQ(line.rfind("one textured pass over the letterbox: ", 0), 0u) << line;
-        // One composite and one grain per frame; the composite fills the letterbox exactly
-        // once, the grain at most once (its alpha test drops what it would not change).
+        // One composite a frame, which fills the letterbox exactly once. Where the driver runs
+        // shaders it lays the late layers and the grain in that pass; its sum of the deeper
+        // levels at level 1's size adds 256 x 128 pixels, a seventh of the 640 x 360
+        // letterbox, and the late stage's screen layers, laid as one at that size, as much
+        // again (the median frame has them). Else one grain a frame fills the letterbox at most
+        // once (its alpha test drops what it would not change).
         ASSERT_TRUE(calls.count("zintGlowComposite")) << run.out;
-        ASSERT_TRUE(calls.count("grainOverlay")) << run.out;
-        EXPECT_EQ(calls["zintGlowComposite"].first, calls["grainOverlay"].first);
-        EXPECT_NEAR(calls["zintGlowComposite"].second, 1.0, 0.01);
-        EXPECT_GT(calls["grainOverlay"].second, 0.5);
-        EXPECT_LE(calls["grainOverlay"].second, 1.0);
+        const double composite = calls["zintGlowComposite"].second;
+        if (calls.count("grainOverlay")) {
+            EXPECT_EQ(calls["zintGlowComposite"].first, calls["grainOverlay"].first);
+            EXPECT_NEAR(composite, 1.0, 0.01);
+            EXPECT_GT(calls["grainOverlay"].second, 0.5);
+            EXPECT_LE(calls["grainOverlay"].second, 1.0);
+        } else {
+            EXPECT_NEAR(composite, 1.0 + 2.0 * 256.0 * 128.0 / (640.0 * 360.0), 0.01);
+        }
         std::getline(lines, line);
         double swap = -1;
         EXPECT_EQ(std::sscanf(line.c_str(), "the buffer swap alone: %lf ms", &swap), 1) << line;

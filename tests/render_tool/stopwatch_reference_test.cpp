@@ -1,10 +1,12 @@
 // grobulant-render's --stopwatch and --reference, in one pair of runs (each pays the whole
 // start-up): the production's per-frame stopwatch lines reach stderr only when asked for (the
-// start-up's always), and the glow's reference path draws the frame the fast one draws to
-// within two steps.
+// start-up's always), and the glow's reference path draws the frame the fast one draws within
+// the picture rule (at least 40 dB). A driver of GL 1 (no shaders) draws the reference's
+// pictures.
 #include "tool_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,8 +34,28 @@ TEST_F(RenderTool, StopwatchLinesAndReferenceGlowOnlyWithTheirOptions)
     Picture reference = readPng(work + runs[1].picture);
     ASSERT_EQ(fast.rgb.size(), size_t(640 * 480 * 3));
     ASSERT_EQ(reference.rgb.size(), fast.rgb.size());
-    int most = 0;
+    double squares = 0.0;
     for (size_t i = 0; i < fast.rgb.size(); i++)
-        most = std::max(most, std::abs(int(fast.rgb[i]) - int(reference.rgb[i])));
-    EXPECT_LE(most, 2);
+        squares += std::pow(int(fast.rgb[i]) - int(reference.rgb[i]), 2);
+    const double psnr = 10.0 * std::log10(255.0 * 255.0 * double(fast.rgb.size()) / squares);
+    EXPECT_GE(psnr, 40.0);
+    // The fast path does differ, or the comparison shows nothing.
+    EXPECT_GT(squares, 0.0);
+}
+
+TEST_F(RenderTool, AGlOneDriverDrawsTheReferencesPictures)
+{
+    // The preload library reports an older GL_VERSION: no shaders are asked for.
+    const std::string gl1 = std::string("LD_PRELOAD=") + GROBULANT_BUILD_DIR +
+                            "/libgltamper.so GLTAMPER_GL_VERSION=1.5";
+    ToolRun old = runTool(work, "--frames 11.3,21.0 --out gl1", false, gl1);
+    ASSERT_EQ(old.status, 0) << old.err;
+    ToolRun reference = runTool(work, "--reference --frames 11.3,21.0 --out reference", false);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    for (const char* name : {"/t11.300.png", "/t21.000.png"}) {
+        Picture a = readPng(work + "/gl1" + name);
+        Picture b = readPng(work + "/reference" + name);
+        ASSERT_EQ(a.rgb.size(), size_t(640 * 480 * 3)) << name;
+        EXPECT_TRUE(a.rgb == b.rgb) << name;
+    }
 }

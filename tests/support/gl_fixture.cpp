@@ -12,6 +12,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,4 +209,16 @@ std::vector<Pixel> readTextureLevel(int level, int* width, int* height)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     return texels;
+}
+
+double picturePsnr(const std::vector<Pixel>& a, const std::vector<Pixel>& b)
+{
+    double squares = 0.0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++)
+        for (int d : {a[i].r - b[i].r, a[i].g - b[i].g, a[i].b - b[i].b})
+            squares += double(d) * d;
+    if (squares == 0.0)
+        return 99.0;
+    const double mean = squares / (3.0 * double(std::min(a.size(), b.size())));
+    return 10.0 * std::log10(255.0 * 255.0 / mean);
 }

@@ -44,6 +44,10 @@ protected:
 // A test that expects one clears the list after checking it: any left fails the test.
 extern std::vector<std::string> glTestBoxes;
 
+// Peak signal-to-noise ratio of b against a over red, green and blue, in dB; 99 when they
+// are the same.
+double picturePsnr(const std::vector<Pixel>& a, const std::vector<Pixel>& b);
+
 // The back-buffer pixel at window coordinates (x, y), origin lower left. The production's
 // window has no alpha channel: a always reads 255.
 Pixel readPixel(int x, int y);

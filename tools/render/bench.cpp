@@ -120,7 +120,9 @@ static StageCost timeStages(float t, const FragmentCounter& counter, double lett
         if (counter.query)
             counter.begin(GL_SAMPLES_PASSED_ARB, counter.query);
         auto start = std::chrono::steady_clock::now();
-        demoExecuteCall(call);
+        // A composite that lays the late stage in its pass counts those calls as its own, as
+        // the frame draws them.
+        const int last = demoExecuteFrom(&plan, i);
         glFinish();
         const double ms = millisecondsSince(start);
         double fragments = 0.0;
@@ -136,6 +138,7 @@ static StageCost timeStages(float t, const FragmentCounter& counter, double lett
         calls->fragments[call.function].push_back(fragments);
         if (call.stage == STAGE_SCENES)
             called[call.function] = true;
+        i = last;
     }
     zintStopwatchFrameEnd();
     renderFinishFrame();
