@@ -149,30 +149,42 @@ static bool pagesInOrder(const unsigned char* data, int64_t size)
 // header by the lengths the header claims, also past the packet's end (its issues 1552, 1554,
 // 1555, 1559; found by fuzz-soundtrack-stb). So the header is read here first, from where
 // stb_vorbis reads it: the pages right after the identification header, which stb_vorbis
-// takes as the first page's first 30 bytes of body.
+// takes as the first page's first 30 bytes of body. A packet goes on into the next page only
+// when that page says it continues one; where it does not, stb_vorbis reads an end-of-packet
+// mark (-1) as a byte of the packet and then the page's own bytes, so a length may come out
+// of it near -16 M, which its arena takes (found in review: a 379-byte file wrote 16 MB before
+// it). Such a header is refused whole, as is one with a page of no segments, where
+// stb_vorbis reads the lacing value the page before left behind.
 
-// The comment packet as stb_vorbis would gather it (cut short where the data ends).
-static std::vector<unsigned char> commentPacket(const unsigned char* data, int64_t size)
+// The comment packet as stb_vorbis would gather it (cut short where the data ends); false
+// when it runs into a page that does not continue it or has no segments.
+static bool commentPacket(const unsigned char* data, int64_t size,
+                          std::vector<unsigned char>* packet)
 {
-    std::vector<unsigned char> packet;
     if (size < 27)
-        return packet;
+        return true;
     int64_t at = 27 + data[26] + 30;
-    for (bool ended = false; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;) {
+    bool ended = false;
+    for (bool first = true; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;
+         first = false) {
+        if (!first && !(data[at + 5] & 0x01))
+            return false;
         const int segments = data[at + 26];
+        if (segments == 0)
+            return false;
         if (at + 27 + segments > size)
             break;
         int64_t body = at + 27 + segments;
         for (int i = 0; i < segments && !ended; i++) {
             const int lacing = data[at + 27 + i];
             const int64_t n = std::clamp<int64_t>(size - body, 0, lacing);
-            packet.insert(packet.end(), data + body, data + body + n);
+            packet->insert(packet->end(), data + body, data + body + n);
             body += lacing;
             ended = lacing < 255;
         }
         at = body;
     }
-    return packet;
+    return true;
 }
 
 // false when a length in the comment header reaches past the packet's end.
@@ -209,7 +221,8 @@ static bool commentLengthsFit(const std::vector<unsigned char>& p)
 static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
 {
     const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
-    if (!commentLengthsFit(commentPacket(v->data + link.offset, size)))
+    std::vector<unsigned char> comment;
+    if (!commentPacket(v->data + link.offset, size, &comment) || !commentLengthsFit(comment))
         return nullptr;
     for (;;) {
         if (!v->arena) {

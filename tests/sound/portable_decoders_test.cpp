@@ -186,6 +186,32 @@ TEST_F(PortableDecoding, StbVorbisRefusesWhatVorbisfileRefuses)
         }
 }
 
+// The trigger: a good identification page, then a comment packet whose 255-byte segment ends
+// three bytes into a comment's length and a page that does not continue it. 379 bytes.
+std::string commentRunningIntoANewPacket()
+{
+    const std::string sine = readRaw(writeSine("comment.ogg", 0.3, 440, 0.5));
+    const OggPageSpan identification = oggPages(sine).at(0);
+    const unsigned serial = (unsigned char)sine[14] | (unsigned char)sine[15] << 8 |
+                            (unsigned char)sine[16] << 16 | (unsigned)(unsigned char)sine[17] << 24;
+    std::string comment = "\x03vorbis";
+    comment += std::string("\xED\0\0\0", 4) + std::string(237, 'v'); // the vendor
+    comment += std::string("\x01\0\0\0", 4) + std::string("\x05\0\0", 3);
+    return sine.substr(0, identification.size) + oggPage(0, 0, serial, 1, {255}, comment) +
+           oggPage(0, 0, serial, 2, {10}, std::string("\0hello\x01\0\0\0", 10));
+}
+
+TEST_F(PortableDecoding, StbVorbisRefusesACommentRunningIntoAPageThatDoesNotContinueIt)
+{
+    const std::string bytes = commentRunningIntoANewPacket();
+    ASSERT_EQ(bytes.size(), 379u);
+    for (const PlayerVorbisFunctions* decoder : {&playerStbVorbis, &playerVorbisfile}) {
+        SCOPED_TRACE(decoder == &playerStbVorbis ? "stb_vorbis" : "libvorbisfile");
+        playerVorbis = decoder;
+        EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+    }
+}
+
 // ---- our resampler -----------------------------------------------------------------------------
 
 // `frames` of a sine at `hz` sampled at `rate`, stereo, the right side at half the left.
