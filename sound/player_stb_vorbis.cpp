@@ -31,6 +31,8 @@ struct StbLink {
     int64_t offset, size; // bytes of `data`
     int64_t start;        // first frame of the link in the chain
     PlayerVorbisLink info;
+    int64_t granuleBase;  // stb_vorbis's number for the link's first frame (see numberFrames)
+    int64_t firstPosition; // the frame the link's first granule position names
     bool pagesInOrder;    // stb_vorbis's own seek may be used (see pagesInOrder)
 };
 
@@ -80,7 +82,7 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
         if (begins && (!previousBegins || links.empty())) {
             if (!links.empty())
                 links.back().size = page - links.back().offset;
-            links.push_back(StbLink{page, length - page, 0, {}, false});
+            links.push_back(StbLink{page, length - page, 0, {}, 0, 0, false});
         }
         previousBegins = begins;
     }
@@ -91,35 +93,31 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
 
 // NOTE: stb_vorbis 1.22 seeks by bisecting the pages, and asserts (or without asserts goes
 // astray) when they are not in order (found by fuzz-soundtrack-stb). Its seek is used only
-// on a link whose pages follow one another with nothing between, all of one stream, each
-// with a good checksum, their granule positions never going back: every file an encoder
-// writes. Any other link is placed by decoding from its start.
-
-// The page checksum of Ogg: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page
-// with its checksum field as zeros.
-static uint32_t pageChecksum(const unsigned char* page, int64_t size)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t r = i << 24;
-            for (int b = 0; b < 8; b++)
-                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (int64_t i = 0; i < size; i++) {
-        const unsigned char byte = i >= 22 && i < 26 ? 0 : page[i];
-        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
-    }
-    return crc;
-}
+// on a link whose pages follow one another with nothing between, all of one stream, their
+// granule positions never going back: every file an encoder writes, also with bytes after
+// its last page (left out of the link) or with a page spoiled inside (its bisection passes
+// over a page whose checksum fails, and decoding reads the page as it reads every page).
+// Any other link is placed by decoding from its start, which takes as long as decoding up
+// to the frame.
 
 static uint32_t little32(const unsigned char* p)
 {
     return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static int64_t granulePosition(const unsigned char* page)
+{
+    return (int64_t)((uint64_t)little32(page + 10) << 32 | little32(page + 6));
+}
+
+// The size of the link's bytes up to the end of its last whole page: what follows is no
+// page and no part of the link.
+static int64_t pagesEnd(const unsigned char* data, int64_t size)
+{
+    int64_t at = 0, end = 0, page, pageSize;
+    while (nextPage(data, size, at, &page, &pageSize) && page + pageSize <= size)
+        at = end = page + pageSize;
+    return end;
 }
 
 static bool pagesInOrder(const unsigned char* data, int64_t size)
@@ -128,11 +126,9 @@ static bool pagesInOrder(const unsigned char* data, int64_t size)
     while (at < size) {
         if (!nextPage(data, size, at, &page, &pageSize) || page != at || at + pageSize > size)
             return false;
-        if (little32(data + at + 14) != little32(data + 14) ||
-            pageChecksum(data + at, pageSize) != little32(data + at + 22))
+        if (little32(data + at + 14) != little32(data + 14))
             return false;
-        const int64_t position = (int64_t)((uint64_t)little32(data + at + 10) << 32 |
-                                           little32(data + at + 6));
+        const int64_t position = granulePosition(data + at);
         if (position != -1) {
             if (position < granule)
                 return false;
@@ -142,6 +138,44 @@ static bool pagesInOrder(const unsigned char* data, int64_t size)
     }
     return true;
 }
+
+// NOTE: stb_vorbis 1.22 numbers a link's frames by its granule positions once it has read the
+// first page that sets one, but decodes from the link's first frame whatever that position
+// says, and reports the last page's position as the link's length. A link cut from a longer
+// stream (its positions starting past 0) then seemed longer than it decodes, and its seeks
+// landed early by the difference (found in review: 441,000 frames with the positions moved
+// 10 s on); and its seek to a frame up to that first position (and a little past it, where
+// it starts from the link's start too) fails. Here the difference is found by decoding up to
+// the end of the first page that sets a position, as the frames decoded so far against the
+// position stb_vorbis then gives; every length and seek is moved by it, which numbers the
+// frames as libvorbisfile does, and a seek into that first stretch is placed by decoding.
+// Sets link->granuleBase and link->firstPosition.
+static void numberFrames(stb_vorbis* decoder, const unsigned char* data, StbLink* link)
+{
+    int64_t at = 0, page, pageSize, end = -1, first = 0;
+    for (; nextPage(data, link->size, at, &page, &pageSize); at = page + pageSize)
+        if (first = granulePosition(data + page); first != 0 && first != -1) {
+            end = page + pageSize;
+            break;
+        }
+    int64_t frames = 0;
+    for (unsigned read = stb_vorbis_get_file_offset(decoder); read < end;) {
+        int channels;
+        float** output;
+        frames += stb_vorbis_get_frame_float(decoder, &channels, &output);
+        const unsigned now = stb_vorbis_get_file_offset(decoder);
+        if (now <= read)
+            break; // the data ends or is damaged here
+        read = now;
+    }
+    const int position = stb_vorbis_get_sample_offset(decoder);
+    link->granuleBase = end < 0 || position < 0 ? 0 : position - frames;
+    link->firstPosition = end < 0 ? 0 : first - link->granuleBase;
+}
+
+// How far past the first granule position stb_vorbis still seeks from the link's start: a
+// quarter of the difference of its block sizes, at most (8192 - 64) / 4.
+static const int startSlack = 2032;
 
 // ---- the comment header -----------------------------------------------------------------------
 
@@ -283,6 +317,7 @@ static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
     int64_t start = 0;
     for (StbLink& link : v->links) {
         link.start = start;
+        link.size = pagesEnd(data + link.offset, link.size);
         stb_vorbis* decoder = openLink(v, link);
         if (!decoder) {
             if (&link == &v->links.front())
@@ -291,10 +326,12 @@ static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
             continue;
         }
         link.pagesInOrder = pagesInOrder(data + link.offset, link.size);
+        numberFrames(decoder, data + link.offset, &link);
         const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-        const unsigned frames = stb_vorbis_stream_length_in_samples(decoder);
+        const unsigned last = stb_vorbis_stream_length_in_samples(decoder);
+        const int64_t frames = last == 0xffffffffu ? 0 : (int64_t)last - link.granuleBase;
         link.info = PlayerVorbisLink{(int)std::min<unsigned>(info.sample_rate, 1 << 30),
-                                     info.channels, frames == 0xffffffffu ? 0 : (int64_t)frames};
+                                     info.channels, std::max<int64_t>(frames, 0)};
         start += link.info.frames;
         stb_vorbis_close(decoder);
     }
@@ -369,8 +406,8 @@ static bool stbSeek(PlayerVorbis* v, int64_t frame)
         v->position = offset;
         return true;
     }
-    if (link.pagesInOrder) {
-        if (!stb_vorbis_seek(v->decoder, (unsigned)offset))
+    if (link.pagesInOrder && offset > link.firstPosition + startSlack) {
+        if (!stb_vorbis_seek(v->decoder, (unsigned)(offset + link.granuleBase)))
             return false;
         v->position = offset;
         return true;
@@ -396,6 +433,11 @@ static int64_t stbTell(PlayerVorbis* v)
         return last.start + last.info.frames;
     }
     return v->links[v->current].start + v->position;
+}
+
+bool playerStbSeeksByPages(PlayerVorbis* v, int index)
+{
+    return index >= 0 && index < (int)v->links.size() && v->links[index].pagesInOrder;
 }
 
 const PlayerVorbisFunctions playerStbVorbis = {

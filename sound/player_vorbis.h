@@ -38,5 +38,9 @@ struct PlayerVorbisFunctions {
 
 extern const PlayerVorbisFunctions playerVorbisfile; // not in a portable build
 extern const PlayerVorbisFunctions playerStbVorbis;
+// Of a stream open on playerStbVorbis: whether a seek into link `index` is placed by
+// stb_vorbis's own search of the pages (true) or by decoding from the link's start, which
+// takes as long as decoding up to the frame. For the tests and bench-portable_decoders.
+bool playerStbSeeksByPages(PlayerVorbis* v, int index);
 // The decoder new streams open with; the tests set it to compare the two.
 extern const PlayerVorbisFunctions* playerVorbis;

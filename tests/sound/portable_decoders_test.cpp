@@ -212,6 +212,85 @@ TEST_F(PortableDecoding, StbVorbisRefusesACommentRunningIntoAPageThatDoesNotCont
     }
 }
 
+TEST_F(PortableDecoding, StbVorbisNumbersFramesFromTheLinksStartWhereverItsPositionsStart)
+{
+    // Positions moved on as in a stream cut from a longer one: the frames are counted from the
+    // link's first, in the length and in every seek, so the moved file sounds as the file
+    // did. (libvorbisfile is no reference here: on a later link moved so it decodes fewer
+    // frames than the link has, and fails seeks into it.)
+    const long long tenSeconds = 441000;
+    const std::string sine = readRaw(writeSine("moved.ogg", 4.0, 440, 0.6));
+    const std::string chain = readRaw(writeSine("first.ogg", 0.5, 440, 0.6)) +
+                              readRaw(writeChain("second.ogg", {{3.0, 900, 0.6, 44100, 2}}));
+    const struct {
+        std::string name, bytes, moved;
+        std::vector<int64_t> seeks; // the first page that sets a position ends 73408 frames in
+    } cases[] = {
+        {"sine", sine, withGranulesMoved(sine, tenSeconds),
+         {0, 1000, 73000, 73408, 74000, 75500, 170000}},
+        {"chain, second link moved", chain,
+         chain.substr(0, oggPages(chain)[3].offset) +
+             withGranulesMoved(chain.substr(oggPages(chain)[3].offset), tenSeconds),
+         {22049, 22050, 30000, 100000, 150000}},
+        {"soundtrack", readRaw(soundtrackPath),
+         withGranulesMoved(readRaw(soundtrackPath), tenSeconds), {150 * 44100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int64_t first : c.seeks) {
+            SCOPED_TRACE(first);
+            int64_t lengths[2];
+            const std::vector<float> moved =
+                exportWith(&playerStbVorbis, c.moved, first, 300, &lengths[0]);
+            const std::vector<float> reference =
+                exportWith(&playerStbVorbis, c.bytes, first, 300, &lengths[1]);
+            EXPECT_EQ(lengths[0], lengths[1]);
+            EXPECT_EQ(largestDifference(moved, reference), 0.0f);
+            EXPECT_GT(largestDifference(reference, std::vector<float>(600)), 0.05f)
+                << "silence proves nothing";
+        }
+    }
+}
+
+TEST_F(PortableDecoding, StbVorbisSeeksByItsPagesDespiteBytesAfterThemOrABadChecksum)
+{
+    const std::string good = readRaw(writeSine("layout.ogg", 8.0, 440, 0.6));
+    const std::vector<OggPageSpan> pages = oggPages(good);
+    ASSERT_GE(pages.size(), 5u);
+    const size_t middle = pages[pages.size() / 2].offset;
+    std::string spoiledChecksum = good, junkBetween = good;
+    spoiledChecksum[middle + 22] ^= 0x10;
+    junkBetween.insert(middle, "not a page");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool byPages;
+    } cases[] = {
+        {"as written", good, true},
+        {"one byte after the last page", good + "x", true},
+        {"a page whose checksum fails", spoiledChecksum, true},
+        {"bytes that are no page between two pages", junkBetween, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t length;
+        const std::vector<float> whole =
+            exportWith(&playerStbVorbis, c.bytes, 0, 8 * 44100, &length);
+        PlayerVorbis* v =
+            playerStbVorbis.open((const unsigned char*)c.bytes.data(), (int64_t)c.bytes.size());
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(playerStbSeeksByPages(v, 0), c.byPages);
+        playerStbVorbis.close(v);
+        // However it is placed, the seek lands on the frame the whole decode has there.
+        for (int64_t first : {200000, 7000, 331000}) {
+            const std::vector<float> part = exportWith(&playerStbVorbis, c.bytes, first, 200, &length);
+            const std::vector<float> expected(whole.begin() + 2 * first,
+                                              whole.begin() + 2 * (first + 200));
+            EXPECT_EQ(largestDifference(part, expected), 0.0f) << first;
+        }
+    }
+}
+
 // ---- our resampler -----------------------------------------------------------------------------
 
 // `frames` of a sine at `hz` sampled at `rate`, stereo, the right side at half the left.
