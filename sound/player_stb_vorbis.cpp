@@ -435,9 +435,12 @@ static int64_t stbTell(PlayerVorbis* v)
     return v->links[v->current].start + v->position;
 }
 
-bool playerStbSeeksByPages(PlayerVorbis* v, int index)
+bool playerStbLinkLayout(PlayerVorbis* v, int index, PlayerStbLinkLayout* layout)
 {
-    return index >= 0 && index < (int)v->links.size() && v->links[index].pagesInOrder;
+    if (index < 0 || index >= (int)v->links.size())
+        return false;
+    *layout = {v->links[index].pagesInOrder, v->links[index].granuleBase};
+    return true;
 }
 
 const PlayerVorbisFunctions playerStbVorbis = {

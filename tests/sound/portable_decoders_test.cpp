@@ -249,6 +249,13 @@ TEST_F(PortableDecoding, StbVorbisNumbersFramesFromTheLinksStartWhereverItsPosit
             EXPECT_GT(largestDifference(reference, std::vector<float>(600)), 0.05f)
                 << "silence proves nothing";
         }
+        PlayerVorbis* v =
+            playerStbVorbis.open((const unsigned char*)c.moved.data(), (int64_t)c.moved.size());
+        ASSERT_NE(v, nullptr);
+        PlayerStbLinkLayout layout;
+        EXPECT_TRUE(playerStbLinkLayout(v, playerStbVorbis.linkCount(v) - 1, &layout));
+        EXPECT_EQ(layout.firstGranule, tenSeconds); // the moved link is the last
+        playerStbVorbis.close(v);
     }
 }
 
@@ -279,7 +286,10 @@ TEST_F(PortableDecoding, StbVorbisSeeksByItsPagesDespiteBytesAfterThemOrABadChec
         PlayerVorbis* v =
             playerStbVorbis.open((const unsigned char*)c.bytes.data(), (int64_t)c.bytes.size());
         ASSERT_NE(v, nullptr);
-        EXPECT_EQ(playerStbSeeksByPages(v, 0), c.byPages);
+        PlayerStbLinkLayout layout;
+        ASSERT_TRUE(playerStbLinkLayout(v, 0, &layout));
+        EXPECT_EQ(layout.seeksByPages, c.byPages);
+        EXPECT_EQ(layout.firstGranule, 0);
         playerStbVorbis.close(v);
         // However it is placed, the seek lands on the frame the whole decode has there.
         for (int64_t first : {200000, 7000, 331000}) {
