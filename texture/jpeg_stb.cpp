@@ -36,9 +36,7 @@ static bool isFrameMarker(int m)
 static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
 {
     FrameHeader h = {};
-    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return h;
-    size_t at = 2;
+    size_t at = 2; // past the SOI marker jpegDecodeStb has seen
     while (at + 4 <= size) {
         // Bytes between segments are skipped, as stb_image skips them.
         if (bytes[at] != 0xFF) {
@@ -90,9 +88,33 @@ static FrameHeader readFrameHeader(const unsigned char* bytes, size_t size)
 // lengths and the entropy-coded data byte by byte (it holds no marker but the restarts), and
 // each of those is refused; the reason, or null when stb_image may go ahead (also where it
 // refuses the file itself).
+// Whether the table at `table` (its class and id byte, 16 counts, the symbols) holds what
+// libjpeg takes of a table a scan decodes with: every length's codes fit in it with no code
+// of all ones, and a DC table's symbols (bit counts) are at most 15. stb_image takes more,
+// and would decode files libjpeg refuses ("Bogus Huffman table definition"; found by
+// fuzz-jpeg-diff).
+static bool huffmanFits(bool dc, size_t table, const unsigned char* bytes, size_t size)
+{
+    const auto byte = [&](size_t i) { return i < size ? bytes[i] : 0; };
+    uint32_t code = 0;
+    int codes = 0;
+    for (int length = 1; length <= 16; length++) {
+        code += byte(table + length);
+        codes += byte(table + length);
+        if (code >= 1u << length)
+            return false;
+        code <<= 1;
+    }
+    for (int i = 0; dc && i < codes; i++)
+        if (byte(table + 17 + i) > 15)
+            return false;
+    return true;
+}
+
 static const char* unsafeForStb(const unsigned char* bytes, size_t size)
 {
-    bool huffman[2][4] = {}, quantisation[4] = {};
+    // Per DC (0) and AC (1) table: defined, and fit for libjpeg (see huffmanFits).
+    bool huffman[2][4] = {}, huffmanFit[2][4] = {}, quantisation[4] = {};
     struct Component {
         int id, table;
         bool filled;
@@ -101,15 +123,16 @@ static const char* unsafeForStb(const unsigned char* bytes, size_t size)
     bool progressive = false;
     // Past the end of the file stb_image reads zeros.
     const auto byte = [&](size_t i) { return i < size ? bytes[i] : 0; };
-    size_t at = 2;
+    size_t at = 2; // past the SOI marker jpegDecodeStb has seen
     while (at + 2 <= size) {
         if (bytes[at] != 0xFF) {
             at++;
             continue;
         }
         const int marker = bytes[at + 1];
-        // Stuffed zeros, restarts and fill bytes carry no length.
-        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD7)) {
+        // Stuffed zeros, restarts, fill bytes and a second SOI (which stb_image refuses)
+        // carry no length.
+        if (marker == 0x00 || marker == 0xFF || (marker >= 0xD0 && marker <= 0xD8)) {
             at += marker == 0xFF ? 1 : 2;
             continue;
         }
@@ -129,8 +152,10 @@ static const char* unsafeForStb(const unsigned char* bytes, size_t size)
                     codes += byte(i);
                 if (codes > 256)
                     return "a Huffman table of more than 256 codes";
-                if (kind < 2 && id < 4)
+                if (kind < 2 && id < 4) {
                     huffman[kind][id] = true;
+                    huffmanFit[kind][id] = huffmanFits(kind == 0, table, bytes, size);
+                }
                 table += 17 + codes;
             }
         } else if (marker == 0xDB) {
@@ -164,10 +189,11 @@ static const char* unsafeForStb(const unsigned char* bytes, size_t size)
                 const int dc = byte(at + 6 + 2 * i) >> 4, ac = byte(at + 6 + 2 * i) & 15;
                 if (c == components + componentCount || dc > 3 || ac > 3 || c->table > 3)
                     return nullptr; // refused by stb_image
-                if ((!progressive || dcFirst) && !huffman[0][dc])
+                const bool usesDc = !progressive || dcFirst, usesAc = !progressive || first > 0;
+                if ((usesDc && !huffman[0][dc]) || (usesAc && !huffman[1][ac]))
                     return "a scan uses a Huffman table that was never defined";
-                if ((!progressive || first > 0) && !huffman[1][ac])
-                    return "a scan uses a Huffman table that was never defined";
+                if ((usesDc && !huffmanFit[0][dc]) || (usesAc && !huffmanFit[1][ac]))
+                    return "a scan uses a Huffman table whose codes do not fit";
                 if (!quantisation[c->table])
                     return "a quantisation table that was never defined";
                 if (progressive && !dcFirst && !c->filled)
@@ -205,6 +231,14 @@ bool jpegDecodeStb(FILE* file, JpegImage* image)
     unsigned char* bytes = readAll(file, &size);
     if (!bytes) {
         snprintf(image->reason, sizeof image->reason, "does not fit in memory");
+        return false;
+    }
+    // stb_image lets fill bytes stand before the SOI marker, libjpeg does not (found by
+    // fuzz-jpeg-diff; a table after them escaped our checks as well).
+    if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
+        free(bytes);
+        snprintf(image->reason, sizeof image->reason,
+                 "is not a readable JPEG (it does not start with an SOI marker)");
         return false;
     }
     const FrameHeader header = readFrameHeader(bytes, size);

@@ -8,8 +8,11 @@
 #include "texture/jpeg_decoders.h"
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -99,8 +102,68 @@ Frame readFrame(const unsigned char* b, size_t size)
     return f;
 }
 
+// Whether a block of the file, dequantised, holds a coefficient no 8 x 8 block of 8-bit
+// samples transforms to (more than 2048 in size), read through libjpeg's coefficient
+// interface; false when libjpeg cannot read them.
+struct CoefficientRead {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr mgr;
+    jmp_buf back;
+    FILE* file;
+};
+
+void coefficientError(j_common_ptr cinfo)
+{
+    longjmp(((CoefficientRead*)cinfo->client_data)->back, 1);
+}
+
+void coefficientMessage(j_common_ptr, int) {}
+
+bool coefficientsBeyond8Bits(CoefficientRead* r)
+{
+    if (setjmp(r->back))
+        return false;
+    jpeg_read_header(&r->cinfo, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&r->cinfo);
+    for (int c = 0; c < r->cinfo.num_components; c++) {
+        const jpeg_component_info& component = r->cinfo.comp_info[c];
+        const JQUANT_TBL* table = component.quant_table;
+        if (!table)
+            continue;
+        for (JDIMENSION row = 0; row < component.height_in_blocks; row++) {
+            JBLOCKARRAY blocks = r->cinfo.mem->access_virt_barray(
+                (j_common_ptr)&r->cinfo, arrays[c], row, 1, FALSE);
+            for (JDIMENSION b = 0; b < component.width_in_blocks; b++)
+                for (int k = 0; k < DCTSIZE2; k++)
+                    if (std::abs((long)blocks[0][b][k] * table->quantval[k]) > 2048)
+                        return true;
+        }
+    }
+    return false;
+}
+
+bool coefficientsBeyond8Bits(const char* path)
+{
+    CoefficientRead r;
+    memset(&r, 0, sizeof r);
+    r.file = fopen(path, "rb");
+    if (!r.file)
+        abort();
+    r.cinfo.err = jpeg_std_error(&r.mgr);
+    r.mgr.error_exit = coefficientError;
+    r.mgr.emit_message = coefficientMessage;
+    r.cinfo.client_data = &r;
+    jpeg_create_decompress(&r.cinfo);
+    jpeg_stdio_src(&r.cinfo, r.file);
+    const bool beyond = coefficientsBeyond8Bits(&r);
+    jpeg_destroy_decompress(&r.cinfo);
+    fclose(r.file);
+    return beyond;
+}
+
 // The differences we know of, each with why it is no fault of ours; null for any other.
-const char* knownDifference(const Frame& frame, const Decoded& libjpeg, const Decoded& stb)
+const char* knownDifference(const char* path, const Frame& frame, const Decoded& libjpeg,
+                            const Decoded& stb)
 {
     if (!libjpeg.ok && stb.ok) {
         const char* says = libjpegSays(libjpeg.image);
@@ -129,6 +192,10 @@ const char* knownDifference(const Frame& frame, const Decoded& libjpeg, const De
         // marker (YCbCr), stb_image by the ids (RGB).
         if (frame.idsSayRgb && (frame.jfif || frame.adobe))
             return "colour space taken from the markers by libjpeg and from the ids by stb_image";
+        // Coefficients no picture has (damaged or made up) take the inverse DCTs out of
+        // range, where libjpeg's range limit wraps and stb_image's clamps.
+        if (coefficientsBeyond8Bits(path))
+            return "coefficients beyond 8-bit samples, range-limited each its own way";
     }
     return nullptr;
 }
@@ -150,7 +217,7 @@ const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded)
     Decoded stb = decodeWith(jpegDecodeStb, path.c_str());
     const char* problem = nullptr;
     if (libjpeg.ok != stb.ok) {
-        if (!knownDifference(readFrame(colour, colourSize), libjpeg, stb))
+        if (!knownDifference(path.c_str(), readFrame(colour, colourSize), libjpeg, stb))
             problem = libjpeg.ok ? "libjpeg takes a file stb_image refuses"
                                  : "stb_image takes a file libjpeg refuses";
     } else if (libjpeg.ok) {
@@ -161,7 +228,7 @@ const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded)
             int step = 0;
             for (size_t i = 0; i < (size_t)a.width * a.height * 3; i++)
                 step = std::max(step, std::abs(a.pixels[i] - b.pixels[i]));
-            if (step > largestStep && !knownDifference(readFrame(colour, colourSize), libjpeg, stb))
+            if (step > largestStep && !knownDifference(path.c_str(), readFrame(colour, colourSize), libjpeg, stb))
                 problem = "the decoders' pixels differ by more than 3";
         }
     }

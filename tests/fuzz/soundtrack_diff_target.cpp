@@ -254,7 +254,10 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
 {
     if (loaded)
         *loaded = false;
-    std::vector<unsigned char> bytes(data, data + size);
+    // Never a null pointer, also for no bytes, as the player never hands one over.
+    std::vector<unsigned char> bytes;
+    bytes.reserve(size + 1);
+    bytes.assign(data, data + size);
     const bool clean = repairPages(bytes);
     const Stream vorbisfile = {&playerVorbisfile,
                                playerVorbisfile.open(bytes.data(), (int64_t)bytes.size())};

@@ -241,6 +241,30 @@ TEST(StbJpeg, RefusesWhatLibjpegRefusesWithoutReadingWhatNoSegmentSet)
         b.insert(b.begin() + sof + 13, more, more + 6);
         return b;
     };
+    const auto fillBytesBeforeStart = [&] {
+        std::vector<unsigned char> b = grey;
+        b.insert(b.begin(), 8, 0xFF);
+        return b;
+    };
+    const auto jfifRevision2 = [&] {
+        std::vector<unsigned char> b = grey;
+        b[segmentAt(b, 0xE0) + 9] = 2; // after "JFIF\0": the major version
+        return b;
+    };
+    // The first DHT segment is the DC table 0 (the standard one: 12 codes, one of length
+    // 2, five of length 3, one each of lengths 4 to 9).
+    const auto dcTableWithCodesThatDoNotFit = [&] {
+        std::vector<unsigned char> b = grey;
+        const size_t dht = segmentAt(b, 0xC4);
+        b[dht + 5 + 2]++; // six codes of length 3 use the one of all ones
+        b[dht + 5 + 3]--;
+        return b;
+    };
+    const auto dcTableWithSymbol16 = [&] {
+        std::vector<unsigned char> b = grey;
+        b[segmentAt(b, 0xC4) + 5 + 16 + 11] = 16; // the last symbol
+        return b;
+    };
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -257,6 +281,13 @@ TEST(StbJpeg, RefusesWhatLibjpegRefusesWithoutReadingWhatNoSegmentSet)
         // buffers held.
         {"a colour frame whose only scan fills one component", colourFrameOverGreyScan(), true,
          "is not a readable JPEG (a component that no scan fills)"},
+        {"fill bytes before the SOI marker", fillBytesBeforeStart(), false,
+         "is not a readable JPEG (it does not start with an SOI marker)"},
+        {"JFIF revision 2.01", jfifRevision2(), true, nullptr},
+        {"a DC table whose codes do not fit", dcTableWithCodesThatDoNotFit(), false,
+         "is not a readable JPEG (a scan uses a Huffman table whose codes do not fit)"},
+        {"a DC table with a symbol of 16", dcTableWithSymbol16(), false,
+         "is not a readable JPEG (a scan uses a Huffman table whose codes do not fit)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
