@@ -177,7 +177,7 @@ static void numberFrames(stb_vorbis* decoder, const unsigned char* data, StbLink
 // quarter of the difference of its block sizes, at most (8192 - 64) / 4.
 static const int startSlack = 2032;
 
-// ---- the comment header -----------------------------------------------------------------------
+// ---- the comment and setup headers ---------------------------------------------------------------
 
 // NOTE: stb_vorbis 1.22 allocates and writes the vendor and comment strings of the comment
 // header by the lengths the header claims, also past the packet's end (its issues 1552, 1554,
@@ -188,20 +188,23 @@ static const int startSlack = 2032;
 // mark (-1) as a byte of the packet and then the page's own bytes, so a length may come out
 // of it near -16 M, which its arena takes (found in review: a 379-byte file wrote 16 MB before
 // it). Such a header is refused whole, as is one with a page of no segments, where
-// stb_vorbis reads the lacing value the page before left behind.
+// stb_vorbis reads the lacing value the page before left behind. The setup header after it is
+// gathered the same way, for its codebooks (see codebooksFit).
 
-// The comment packet as stb_vorbis would gather it (cut short where the data ends); false
-// when it runs into a page that does not continue it or has no segments.
-static bool commentPacket(const unsigned char* data, int64_t size,
-                          std::vector<unsigned char>* packet)
+// The comment and setup packets as stb_vorbis would gather them (cut short where the data
+// ends); false when one runs into a page that does not continue it (or the setup packet
+// starts on a page that says it continues one), or a page has no segments.
+static bool headerPackets(const unsigned char* data, int64_t size,
+                          std::vector<unsigned char> packets[2])
 {
     if (size < 27)
         return true;
     int64_t at = 27 + data[26] + 30;
-    bool ended = false;
-    for (bool first = true; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;
+    int packet = 0;
+    bool inside = false; // the last page ended inside a packet
+    for (bool first = true; packet < 2 && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;
          first = false) {
-        if (!first && !(data[at + 5] & 0x01))
+        if (!first && inside != (bool)(data[at + 5] & 0x01))
             return false;
         const int segments = data[at + 26];
         if (segments == 0)
@@ -209,14 +212,77 @@ static bool commentPacket(const unsigned char* data, int64_t size,
         if (at + 27 + segments > size)
             break;
         int64_t body = at + 27 + segments;
-        for (int i = 0; i < segments && !ended; i++) {
+        for (int i = 0; i < segments && packet < 2; i++) {
             const int lacing = data[at + 27 + i];
             const int64_t n = std::clamp<int64_t>(size - body, 0, lacing);
-            packet->insert(packet->end(), data + body, data + body + n);
+            packets[packet].insert(packets[packet].end(), data + body, data + body + n);
             body += lacing;
-            ended = lacing < 255;
+            inside = lacing == 255;
+            packet += !inside;
         }
         at = body;
+    }
+    return true;
+}
+
+// NOTE: stb_vorbis 1.22 sizes a codebook's table of values as an int: four bytes times its
+// entries times its dimensions, which wraps for a codebook claiming, say, 32768 entries of
+// 65535 dimensions (a 21 KB setup header); the arena takes the negative size and the table
+// is filled far past it (found in review). On x86 its count of the values (lookup1_values)
+// happens to refuse that header first, as it converts an infinite float to an int, which
+// x86 makes INT_MIN; where the conversion saturates (WebAssembly) nothing else stops it, and
+// a table of entries times dimensions values wraps on every machine and is read past its
+// end when the codebook decodes. No encoder writes a codebook whose table would not fit the
+// largest arena, so such a setup header is refused: false for it. The codebooks are read as
+// stb_vorbis reads them, with its own helper for the bit counts; anything stb_vorbis refuses
+// on its own gives true.
+static bool codebooksFit(const std::vector<unsigned char>& p)
+{
+    if (p.size() < 7 || p[0] != 5 || memcmp(&p[1], "vorbis", 6) != 0)
+        return true;
+    const uint64_t end = 8 * (uint64_t)p.size();
+    uint64_t bit = 56;
+    // Bits past the packet's end read as 0, as stb_vorbis reads them.
+    const auto read = [&](int bits) {
+        uint32_t value = 0;
+        for (int i = 0; i < bits; i++, bit++)
+            if (bit < end && (p[bit >> 3] >> (bit & 7) & 1))
+                value |= 1u << i;
+        return value;
+    };
+    const int count = (int)read(8) + 1;
+    for (int book = 0; book < count && bit < end; book++) {
+        if (read(8) != 0x42 || read(8) != 0x43 || read(8) != 0x56)
+            return true;
+        const int dimensions = (int)read(16), entries = (int)read(24);
+        if (read(1)) { // ordered: runs of entries of one length
+            read(5);
+            for (int entry = 0; entry < entries && bit < end;)
+                entry += (int)read(ilog(entries - entry));
+        } else {
+            const bool sparse = read(1);
+            for (int entry = 0; entry < entries && bit < end; entry++)
+                if (!sparse || read(1))
+                    read(5);
+        }
+        const int lookup = (int)read(4);
+        if (lookup > 2)
+            return true;
+        if (lookup == 0)
+            continue;
+        if ((int64_t)entries * dimensions * (int64_t)sizeof(float) > largestArenaBytes)
+            return false;
+        read(32);
+        read(32);
+        const int valueBits = (int)read(4) + 1;
+        read(1);
+        if (entries == 0 || dimensions == 0)
+            return true;
+        const int64_t values =
+            lookup == 1 ? lookup1_values(entries, dimensions) : (int64_t)entries * dimensions;
+        if (values <= 0)
+            return true;
+        bit += (uint64_t)values * valueBits;
     }
     return true;
 }
@@ -255,8 +321,9 @@ static bool commentLengthsFit(const std::vector<unsigned char>& p)
 static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
 {
     const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
-    std::vector<unsigned char> comment;
-    if (!commentPacket(v->data + link.offset, size, &comment) || !commentLengthsFit(comment))
+    std::vector<unsigned char> headers[2];
+    if (!headerPackets(v->data + link.offset, size, headers) || !commentLengthsFit(headers[0]) ||
+        !codebooksFit(headers[1]))
         return nullptr;
     for (;;) {
         if (!v->arena) {

@@ -301,6 +301,52 @@ TEST_F(PortableDecoding, StbVorbisSeeksByItsPagesDespiteBytesAfterThemOrABadChec
     }
 }
 
+// A stream whose setup header opens with a codebook of 32768 entries of 65535 dimensions
+// (lookup type 1, one value), about 21 KB: four bytes times both wrap an int negative.
+std::string codebookOfWrappingSize()
+{
+    std::string setup;
+    int bits = 0;
+    const auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; i++, bits++) {
+            if (bits % 8 == 0)
+                setup += '\0';
+            setup.back() = (char)(setup.back() | ((value >> i & 1) << (bits % 8)));
+        }
+    };
+    for (unsigned char c : std::string("\x05vorbis"))
+        put(c, 8);
+    put(0, 8);                          // one codebook
+    put(0x42, 8), put(0x43, 8), put(0x56, 8);
+    put(65535, 16), put(32768, 24);     // dimensions, entries
+    put(0, 1), put(0, 1);               // not ordered, not sparse
+    for (int entry = 0; entry < 32768; entry++)
+        put(14, 5);                     // every code 15 bits long: a full tree
+    put(1, 4);                          // lookup type 1
+    put(0, 32), put(0x3f800000, 32);    // minimum, delta
+    put(0, 4), put(0, 1), put(1, 1);    // 1-bit values, not a sequence, the one value
+    const std::string sine = readRaw(writeSine("codebook.ogg", 0.3, 440, 0.5));
+    const unsigned serial = (unsigned char)sine[14] | (unsigned char)sine[15] << 8 |
+                            (unsigned char)sine[16] << 16 | (unsigned)(unsigned char)sine[17] << 24;
+    std::string comment = "\x03vorbis" + std::string(8, '\0') + "\x01";
+    std::vector<unsigned char> lacing(setup.size() / 255, 255);
+    lacing.push_back((unsigned char)(setup.size() % 255));
+    return sine.substr(0, oggPages(sine).at(0).size) +
+           oggPage(0, 0, serial, 1, {(unsigned char)comment.size()}, comment) +
+           oggPage(0, 0, serial, 2, lacing, setup);
+}
+
+// On x86 stb_vorbis refuses this header on its own too (its count of the values turns an
+// infinite float into INT_MIN); where that conversion saturates, as in the browser build,
+// only our check stands between it and a table filled far past its end.
+TEST_F(PortableDecoding, StbVorbisRefusesACodebookWhoseTableSizeWraps)
+{
+    // Only the stb path: libvorbisfile asks for an 8 GB table for it.
+    const std::string bytes = codebookOfWrappingSize();
+    playerVorbis = &playerStbVorbis;
+    EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+}
+
 // ---- our resampler -----------------------------------------------------------------------------
 
 // `frames` of a sine at `hz` sampled at `rate`, stereo, the right side at half the left.
