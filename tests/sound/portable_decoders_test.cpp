@@ -341,10 +341,12 @@ std::string codebookOfWrappingSize()
 // only our check stands between it and a table filled far past its end.
 TEST_F(PortableDecoding, StbVorbisRefusesACodebookWhoseTableSizeWraps)
 {
-    // Only the stb path: libvorbisfile asks for an 8 GB table for it.
     const std::string bytes = codebookOfWrappingSize();
-    playerVorbis = &playerStbVorbis;
-    EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+    for (const PlayerVorbisFunctions* decoder : {&playerStbVorbis, &playerVorbisfile}) {
+        SCOPED_TRACE(decoder == &playerStbVorbis ? "stb_vorbis" : "libvorbisfile");
+        playerVorbis = decoder;
+        EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+    }
 }
 
 // ---- our resampler -----------------------------------------------------------------------------
