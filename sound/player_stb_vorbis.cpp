@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -233,9 +234,11 @@ static bool headerPackets(const unsigned char* data, int64_t size,
 // x86 makes INT_MIN; where the conversion saturates (WebAssembly) nothing else stops it, and
 // a table of entries times dimensions values wraps on every machine and is read past its
 // end when the codebook decodes. No encoder writes a codebook whose table would not fit the
-// largest arena, so such a setup header is refused: false for it. The codebooks are read as
-// stb_vorbis reads them, with its own helper for the bit counts; anything stb_vorbis refuses
-// on its own gives true.
+// largest arena, so such a setup header is refused: false for it, as for one whose count of
+// values would convert a float beyond int range (undefined; the encoders' codebooks have at
+// most 8 dimensions, that takes 31 or more). The codebooks are read as stb_vorbis reads
+// them, with its own helper for the bit counts; anything stb_vorbis refuses on its own gives
+// true.
 static bool codebooksFit(const std::vector<unsigned char>& p)
 {
     if (p.size() < 7 || p[0] != 5 || memcmp(&p[1], "vorbis", 6) != 0)
@@ -278,6 +281,10 @@ static bool codebooksFit(const std::vector<unsigned char>& p)
         read(1);
         if (entries == 0 || dimensions == 0)
             return true;
+        // The powers lookup1_values converts to int, from its own first guess.
+        const float guess = floorf(expf(logf((float)entries) / (float)dimensions));
+        if (lookup == 1 && pow(guess + 1.0, dimensions) > INT32_MAX)
+            return false;
         const int64_t values =
             lookup == 1 ? lookup1_values(entries, dimensions) : (int64_t)entries * dimensions;
         if (values <= 0)
