@@ -47,10 +47,11 @@ size_t pageSize(const std::vector<unsigned char>& b, size_t at)
 // true when the pages run from the first byte to the last with nothing between, each link
 // (a run of pages of one serial) begins with a BOS page and numbers its pages from 0 on, and
 // the header pages' checksums were good. NOTE: a header page is left as it is: libvorbis
-// 1.3.7 divides by zero in its residue decode on a setup header with a good checksum (the
-// corpus file stb-resampling-from-a-high-rate-in-time with its checksums made good), which
-// would end every run; libogg drops a header page that fails, and such an input is not
-// compared.
+// 1.3.7 divides by zero (SIGFPE, in ov_pcm_seek) on a setup header with a good checksum whose
+// codebook lengths leave a tree underfull, which it refuses to build and stb_vorbis takes
+// (the corpus file stb-resampling-from-a-high-rate-in-time with its checksums made good: one
+// length changed in codebook 26). That would end every run; libogg drops a header page that
+// fails its checksum, and such an input is not compared.
 bool repairPages(std::vector<unsigned char>& b)
 {
     bool clean = !b.empty();
