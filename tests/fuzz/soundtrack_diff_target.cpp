@@ -277,7 +277,7 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
                  bytes.size());
     }
     if (loaded)
-        *loaded = plays[0] && plays[1] && !problem;
+        *loaded = clean && plays[0] && plays[1] && !problem; // compared in full
     for (const Stream& s : {vorbisfile, stb})
         if (s.v)
             s.f->close(s.v);
