@@ -69,6 +69,25 @@ int fuzzVerdict(const char* target, const char* problem)
     abort();
 }
 
+static const char* countedTarget;
+static long long inputsRun, inputsCompared;
+
+static void printCounts()
+{
+    fprintf(stderr, "%s: %lld inputs, %lld taken by both decoders and compared in full\n",
+            countedTarget, inputsRun, inputsCompared);
+}
+
+void fuzzCountCompared(const char* target, bool compared)
+{
+    if (!countedTarget) {
+        countedTarget = target;
+        atexit(printCounts);
+    }
+    inputsRun++;
+    inputsCompared += compared;
+}
+
 void fuzzUseDecoders(bool portable)
 {
     jpegDecoder = portable ? jpegDecodeStb : jpegDecodeLibjpeg;

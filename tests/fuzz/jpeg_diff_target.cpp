@@ -181,6 +181,11 @@ const char* knownDifference(const char* path, const Frame& frame, const Decoded&
         // never set, so our check refuses the file (jpeg_stb.cpp).
         if (strstr(stb.image.reason, "a component that no scan fills"))
             return "our check refuses a component no scan fills";
+        // A code that no table holds: libjpeg-turbo's fast Huffman decoder takes it as
+        // symbol 0 without a warning (its slow one warns, which refuses the file), where
+        // stb_image refuses it (found by this target).
+        if (strstr(stb.image.reason, "bad huffman code"))
+            return "libjpeg-turbo's fast decoder takes a bad Huffman code as symbol 0";
         return nullptr;
     }
     if (libjpeg.ok && stb.ok) {
@@ -248,6 +253,9 @@ const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded)
 #ifdef GROBULANT_LIBFUZZER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    return fuzzVerdict("fuzz-jpeg-diff", fuzzJpegDiff(data, size, nullptr));
+    bool compared;
+    const char* problem = fuzzJpegDiff(data, size, &compared);
+    fuzzCountCompared("fuzz-jpeg-diff", compared);
+    return fuzzVerdict("fuzz-jpeg-diff", problem);
 }
 #endif
