@@ -6,7 +6,6 @@
 #include "sound/player_vorbis.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
