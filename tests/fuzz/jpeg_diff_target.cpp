@@ -181,6 +181,11 @@ const char* knownDifference(const char* path, const Frame& frame, const Decoded&
         // never set, so our check refuses the file (jpeg_stb.cpp).
         if (strstr(stb.image.reason, "a component that no scan fills"))
             return "our check refuses a component no scan fills";
+        // A scan through Huffman table 0 or 1 that no DHT defined: libjpeg-turbo takes the
+        // standard table there (as Motion-JPEG frames want it), stb_image has none and our
+        // check refuses the file (found by this target).
+        if (strstr(stb.image.reason, "a Huffman table that was never defined"))
+            return "libjpeg-turbo fills a missing Huffman table 0 or 1 with the standard one";
         // A code that no table holds: libjpeg-turbo's fast Huffman decoder takes it as
         // symbol 0 without a warning (its slow one warns, which refuses the file), where
         // stb_image refuses it (found by this target).
