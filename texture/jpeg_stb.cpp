@@ -121,6 +121,7 @@ static const char* unsafeForStb(const unsigned char* bytes, size_t size)
     } components[4];
     int componentCount = 0; // of the frame; 0 before its header
     bool progressive = false;
+    bool whole = false; // a sequential frame's first scan held every component
     // Past the end of the file stb_image reads zeros.
     const auto byte = [&](size_t i) { return i < size ? bytes[i] : 0; };
     size_t at = 2; // past the SOI marker jpegDecodeStb has seen
@@ -178,6 +179,11 @@ static const char* unsafeForStb(const unsigned char* bytes, size_t size)
             if (componentCount == 0 || at + 5 > size)
                 return nullptr; // a scan before the frame, refused by stb_image
             const size_t count = bytes[at + 4];
+            // libjpeg takes no second scan after such a one; stb_image decodes it over the
+            // first (found by fuzz-jpeg-diff).
+            if (whole)
+                return "a second scan after one that held every component";
+            whole = !progressive && count == (size_t)componentCount;
             const size_t spectrum = at + 5 + 2 * count;
             const int first = byte(spectrum), approximation = byte(spectrum + 2) >> 4;
             const bool dcFirst = first == 0 && approximation == 0;

@@ -265,6 +265,13 @@ TEST(StbJpeg, RefusesWhatLibjpegRefusesWithoutReadingWhatNoSegmentSet)
         b[segmentAt(b, 0xC4) + 5 + 16 + 11] = 16; // the last symbol
         return b;
     };
+    const auto secondScan = [&] {
+        // The grey file's scan once more before its EOI.
+        std::vector<unsigned char> b = grey;
+        const size_t sos = segmentAt(b, 0xDA);
+        b.insert(b.end() - 2, grey.begin() + sos, grey.end() - 2);
+        return b;
+    };
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
@@ -288,6 +295,8 @@ TEST(StbJpeg, RefusesWhatLibjpegRefusesWithoutReadingWhatNoSegmentSet)
          "is not a readable JPEG (a scan uses a Huffman table whose codes do not fit)"},
         {"a DC table with a symbol of 16", dcTableWithSymbol16(), false,
          "is not a readable JPEG (a scan uses a Huffman table whose codes do not fit)"},
+        {"a second scan after one that held every component", secondScan(), false,
+         "is not a readable JPEG (a second scan after one that held every component)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
