@@ -1,4 +1,4 @@
-// The fatal escape and the scratch folder of the fuzz targets.
+// The fatal escape, the scratch folder and the verdicts of the fuzz targets.
 #include "tests/fuzz/harness.h"
 
 #include "app/fatal.h"
@@ -78,14 +78,18 @@ static void printCounts()
             countedTarget, inputsRun, inputsCompared);
 }
 
-void fuzzCountCompared(const char* target, bool compared)
+int fuzzDiffVerdict(const char* target, const char* (*run)(const uint8_t*, size_t, bool*),
+                    const uint8_t* data, size_t size)
 {
     if (!countedTarget) {
         countedTarget = target;
         atexit(printCounts);
     }
+    bool compared = false;
+    const char* problem = run(data, size, &compared);
     inputsRun++;
     inputsCompared += compared;
+    return fuzzVerdict(target, problem);
 }
 
 void fuzzUseDecoders(bool portable)

@@ -29,10 +29,11 @@ std::string fuzzFile(const char* name, const uint8_t* data, size_t size);
 // fuzz-jpeg-stb and fuzz-soundtrack-stb fuzz the latter.
 void fuzzUseDecoders(bool portable);
 
-// Counts the inputs a differential target ran, and those both decoders took and it compared
-// in full; the two counts are printed when the process ends, the share telling how much of a
-// run the comparison saw.
-void fuzzCountCompared(const char* target, bool compared);
+// libFuzzer's answer for a differential target (see below): runs it on the input, and counts
+// the inputs and those both decoders took and it compared in full; the two counts are printed
+// when the process ends, the share telling how much of a run the comparison saw.
+int fuzzDiffVerdict(const char* target, const char* (*run)(const uint8_t*, size_t, bool*),
+                    const uint8_t* data, size_t size);
 
 // libFuzzer's answer for a target's result: 0, or the problem and the fatal message on
 // stderr and an abort, which libFuzzer keeps as a crashing input.

@@ -258,9 +258,6 @@ const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded)
 #ifdef GROBULANT_LIBFUZZER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    bool compared;
-    const char* problem = fuzzJpegDiff(data, size, &compared);
-    fuzzCountCompared("fuzz-jpeg-diff", compared);
-    return fuzzVerdict("fuzz-jpeg-diff", problem);
+    return fuzzDiffVerdict("fuzz-jpeg-diff", fuzzJpegDiff, data, size);
 }
 #endif

@@ -287,9 +287,6 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
 #ifdef GROBULANT_LIBFUZZER
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    bool compared;
-    const char* problem = fuzzSoundtrackDiff(data, size, &compared);
-    fuzzCountCompared("fuzz-soundtrack-diff", compared);
-    return fuzzVerdict("fuzz-soundtrack-diff", problem);
+    return fuzzDiffVerdict("fuzz-soundtrack-diff", fuzzSoundtrackDiff, data, size);
 }
 #endif
