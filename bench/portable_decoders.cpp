@@ -11,6 +11,7 @@
 #include "texture/jpeg.h"
 #include "texture/jpeg_decoders.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,36 @@ static std::vector<float> resample(const PlayerResamplerFunctions& f, const std:
     return out;
 }
 
+// Seconds one seek takes (with the first 1024 frames read after it), the median of seeks to
+// 16 places spread over the stream, on a stream opened once; and the frames read after all
+// of them, to compare.
+static double seekSeconds(const std::string& bytes, const PlayerVorbisFunctions& decoder,
+                          std::vector<float>* heard)
+{
+    PlayerVorbis* v = decoder.open((const unsigned char*)bytes.data(), (int64_t)bytes.size());
+    if (!v)
+        return INFINITY;
+    PlayerVorbisLink link;
+    decoder.link(v, 0, &link);
+    std::vector<double> times;
+    heard->clear();
+    for (int i = 0; i < 16; i++) {
+        const int64_t frame = link.frames * ((i * 7) % 16) / 17;
+        float** pcm;
+        int index;
+        const auto start = std::chrono::steady_clock::now();
+        decoder.seek(v, frame);
+        for (long got = 0, n; got < 1024 && (n = decoder.read(v, &pcm, 1024 - got, &index)) > 0;
+             got += n)
+            heard->insert(heard->end(), pcm[0], pcm[0] + n);
+        times.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    decoder.close(v);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 template <class T>
 static double largestDifference(const std::vector<T>& a, const std::vector<T>& b)
 {
@@ -107,6 +138,36 @@ int main()
            largestDifference(oursPcm, referencePcm));
     printCompare("soundtrack decoding, stb_vorbis vs libvorbisfile", oursTime, referenceTime,
                  oursPcm == referencePcm);
+
+    // Seeks on the soundtrack as written and as a copy might arrive: one byte after its last
+    // page, one page's checksum spoiled. The stb path seeks by its pages in all three.
+    std::string oneByteMore = bytes + "x", badChecksum = bytes;
+    badChecksum[bytes.find("OggS", bytes.size() / 2) + 22] ^= 0x10;
+    for (const auto& [name, layout] : {std::pair<const char*, const std::string*>{"as written", &bytes},
+                                       {"one byte after its last page", &oneByteMore},
+                                       {"one page's checksum spoiled", &badChecksum}}) {
+        PlayerVorbis* v = playerStbVorbis.open((const unsigned char*)layout->data(),
+                                               (int64_t)layout->size());
+        PlayerStbLinkLayout pages = {};
+        playerStbLinkLayout(v, 0, &pages);
+        playerStbVorbis.close(v);
+        // In turns, the median of three rounds each.
+        std::vector<float> oursHeard, referenceHeard;
+        std::vector<double> rounds[2];
+        for (int round = 0; round < 3; round++) {
+            rounds[0].push_back(seekSeconds(*layout, playerStbVorbis, &oursHeard));
+            rounds[1].push_back(seekSeconds(*layout, playerVorbisfile, &referenceHeard));
+        }
+        for (std::vector<double>& r : rounds)
+            std::sort(r.begin(), r.end());
+        oursTime = rounds[0][1];
+        referenceTime = rounds[1][1];
+        printf("seeks on the soundtrack, %s: stb path seeks %s, largest difference %.2e\n",
+               name, pages.seeksByPages ? "by its pages" : "by decoding from the start",
+               largestDifference(oursHeard, referenceHeard));
+        const std::string what = std::string("a seek, ") + name + ", stb_vorbis vs libvorbisfile";
+        printCompare(what.c_str(), oursTime, referenceTime, oursHeard == referenceHeard);
+    }
 
     // Ten seconds of the soundtrack taken as 48 kHz.
     const std::vector<float> input(referencePcm.begin(), referencePcm.begin() + 2 * 480000);

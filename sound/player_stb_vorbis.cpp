@@ -6,7 +6,7 @@
 #include "sound/player_vorbis.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +31,8 @@ struct StbLink {
     int64_t offset, size; // bytes of `data`
     int64_t start;        // first frame of the link in the chain
     PlayerVorbisLink info;
+    int64_t granuleBase;  // stb_vorbis's number for the link's first frame (see numberFrames)
+    int64_t firstPosition; // the frame the link's first granule position names
     bool pagesInOrder;    // stb_vorbis's own seek may be used (see pagesInOrder)
 };
 
@@ -80,7 +82,7 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
         if (begins && (!previousBegins || links.empty())) {
             if (!links.empty())
                 links.back().size = page - links.back().offset;
-            links.push_back(StbLink{page, length - page, 0, {}, false});
+            links.push_back(StbLink{page, length - page, 0, {}, 0, 0, false});
         }
         previousBegins = begins;
     }
@@ -91,35 +93,31 @@ static std::vector<StbLink> findLinks(const unsigned char* data, int64_t length)
 
 // NOTE: stb_vorbis 1.22 seeks by bisecting the pages, and asserts (or without asserts goes
 // astray) when they are not in order (found by fuzz-soundtrack-stb). Its seek is used only
-// on a link whose pages follow one another with nothing between, all of one stream, each
-// with a good checksum, their granule positions never going back: every file an encoder
-// writes. Any other link is placed by decoding from its start.
-
-// The page checksum of Ogg: CRC-32 with polynomial 0x04C11DB7, not reflected, over the page
-// with its checksum field as zeros.
-static uint32_t pageChecksum(const unsigned char* page, int64_t size)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; i++) {
-            uint32_t r = i << 24;
-            for (int b = 0; b < 8; b++)
-                r = r & 0x80000000u ? r << 1 ^ 0x04C11DB7u : r << 1;
-            t[i] = r;
-        }
-        return t;
-    }();
-    uint32_t crc = 0;
-    for (int64_t i = 0; i < size; i++) {
-        const unsigned char byte = i >= 22 && i < 26 ? 0 : page[i];
-        crc = crc << 8 ^ table[(crc >> 24 ^ byte) & 0xFF];
-    }
-    return crc;
-}
+// on a link whose pages follow one another with nothing between, all of one stream, their
+// granule positions never going back: every file an encoder writes, also with bytes after
+// its last page (left out of the link) or with a page spoiled inside (its bisection passes
+// over a page whose checksum fails, and decoding reads the page as it reads every page).
+// Any other link is placed by decoding from its start, which takes as long as decoding up
+// to the frame.
 
 static uint32_t little32(const unsigned char* p)
 {
     return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static int64_t granulePosition(const unsigned char* page)
+{
+    return (int64_t)((uint64_t)little32(page + 10) << 32 | little32(page + 6));
+}
+
+// The size of the link's bytes up to the end of its last whole page: what follows is no
+// page and no part of the link.
+static int64_t pagesEnd(const unsigned char* data, int64_t size)
+{
+    int64_t at = 0, end = 0, page, pageSize;
+    while (nextPage(data, size, at, &page, &pageSize) && page + pageSize <= size)
+        at = end = page + pageSize;
+    return end;
 }
 
 static bool pagesInOrder(const unsigned char* data, int64_t size)
@@ -128,11 +126,9 @@ static bool pagesInOrder(const unsigned char* data, int64_t size)
     while (at < size) {
         if (!nextPage(data, size, at, &page, &pageSize) || page != at || at + pageSize > size)
             return false;
-        if (little32(data + at + 14) != little32(data + 14) ||
-            pageChecksum(data + at, pageSize) != little32(data + at + 22))
+        if (little32(data + at + 14) != little32(data + 14))
             return false;
-        const int64_t position = (int64_t)((uint64_t)little32(data + at + 10) << 32 |
-                                           little32(data + at + 6));
+        const int64_t position = granulePosition(data + at);
         if (position != -1) {
             if (position < granule)
                 return false;
@@ -143,36 +139,158 @@ static bool pagesInOrder(const unsigned char* data, int64_t size)
     return true;
 }
 
-// ---- the comment header -----------------------------------------------------------------------
+// NOTE: stb_vorbis 1.22 numbers a link's frames by its granule positions once it has read the
+// first page that sets one, but decodes from the link's first frame whatever that position
+// says, and reports the last page's position as the link's length. A link cut from a longer
+// stream (its positions starting past 0) then seemed longer than it decodes, and its seeks
+// landed early by the difference (found in review: 441,000 frames with the positions moved
+// 10 s on); and its seek to a frame up to that first position (and a little past it, where
+// it starts from the link's start too) fails. Here the difference is found by decoding up to
+// the end of the first page that sets a position, as the frames decoded so far against the
+// position stb_vorbis then gives; every length and seek is moved by it, which numbers the
+// frames as libvorbisfile does, and a seek into that first stretch is placed by decoding.
+// Sets link->granuleBase and link->firstPosition.
+static void numberFrames(stb_vorbis* decoder, const unsigned char* data, StbLink* link)
+{
+    int64_t at = 0, page, pageSize, end = -1, first = 0;
+    for (; nextPage(data, link->size, at, &page, &pageSize); at = page + pageSize)
+        if (first = granulePosition(data + page); first != 0 && first != -1) {
+            end = page + pageSize;
+            break;
+        }
+    int64_t frames = 0;
+    for (unsigned read = stb_vorbis_get_file_offset(decoder); read < end;) {
+        int channels;
+        float** output;
+        frames += stb_vorbis_get_frame_float(decoder, &channels, &output);
+        const unsigned now = stb_vorbis_get_file_offset(decoder);
+        if (now <= read)
+            break; // the data ends or is damaged here
+        read = now;
+    }
+    const int position = stb_vorbis_get_sample_offset(decoder);
+    link->granuleBase = end < 0 || position < 0 ? 0 : position - frames;
+    link->firstPosition = end < 0 ? 0 : first - link->granuleBase;
+}
+
+// How far past the first granule position stb_vorbis still seeks from the link's start: a
+// quarter of the difference of its block sizes, at most (8192 - 64) / 4.
+static const int startSlack = 2032;
+
+// ---- the comment and setup headers ---------------------------------------------------------------
 
 // NOTE: stb_vorbis 1.22 allocates and writes the vendor and comment strings of the comment
 // header by the lengths the header claims, also past the packet's end (its issues 1552, 1554,
 // 1555, 1559; found by fuzz-soundtrack-stb). So the header is read here first, from where
 // stb_vorbis reads it: the pages right after the identification header, which stb_vorbis
-// takes as the first page's first 30 bytes of body.
+// takes as the first page's first 30 bytes of body. A packet goes on into the next page only
+// when that page says it continues one; where it does not, stb_vorbis reads an end-of-packet
+// mark (-1) as a byte of the packet and then the page's own bytes, so a length may come out
+// of it near -16 M, which its arena takes (found in review: a 379-byte file wrote 16 MB before
+// it). Such a header is refused whole, as is one with a page of no segments, where
+// stb_vorbis reads the lacing value the page before left behind. The setup header after it is
+// gathered the same way, for its codebooks (see codebooksFit).
 
-// The comment packet as stb_vorbis would gather it (cut short where the data ends).
-static std::vector<unsigned char> commentPacket(const unsigned char* data, int64_t size)
+// The comment and setup packets as stb_vorbis would gather them (cut short where the data
+// ends); false when one runs into a page that does not continue it (or the setup packet
+// starts on a page that says it continues one), or a page has no segments.
+static bool headerPackets(const unsigned char* data, int64_t size,
+                          std::vector<unsigned char> packets[2])
 {
-    std::vector<unsigned char> packet;
     if (size < 27)
-        return packet;
+        return true;
     int64_t at = 27 + data[26] + 30;
-    for (bool ended = false; !ended && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;) {
+    int packet = 0;
+    bool inside = false; // the last page ended inside a packet
+    for (bool first = true; packet < 2 && at + 27 <= size && memcmp(data + at, "OggS", 4) == 0;
+         first = false) {
+        if (!first && inside != (bool)(data[at + 5] & 0x01))
+            return false;
         const int segments = data[at + 26];
+        if (segments == 0)
+            return false;
         if (at + 27 + segments > size)
             break;
         int64_t body = at + 27 + segments;
-        for (int i = 0; i < segments && !ended; i++) {
+        for (int i = 0; i < segments && packet < 2; i++) {
             const int lacing = data[at + 27 + i];
             const int64_t n = std::clamp<int64_t>(size - body, 0, lacing);
-            packet.insert(packet.end(), data + body, data + body + n);
+            packets[packet].insert(packets[packet].end(), data + body, data + body + n);
             body += lacing;
-            ended = lacing < 255;
+            inside = lacing == 255;
+            packet += !inside;
         }
         at = body;
     }
-    return packet;
+    return true;
+}
+
+// NOTE: stb_vorbis 1.22 sizes a codebook's table of values as an int: four bytes times its
+// entries times its dimensions, which wraps for a codebook claiming, say, 32768 entries of
+// 65535 dimensions (a 21 KB setup header); the arena takes the negative size and the table
+// is filled far past it (found in review). On x86 its count of the values (lookup1_values)
+// happens to refuse that header first, as it converts an infinite float to an int, which
+// x86 makes INT_MIN; where the conversion saturates (WebAssembly) nothing else stops it, and
+// a table of entries times dimensions values wraps on every machine and is read past its
+// end when the codebook decodes. No encoder writes a codebook whose table would not fit the
+// largest arena, so such a setup header is refused: false for it, as for one whose count of
+// values would convert a float beyond int range (undefined; the encoders' codebooks have at
+// most 8 dimensions, that takes 31 or more). The codebooks are read as stb_vorbis reads
+// them, with its own helper for the bit counts; anything stb_vorbis refuses on its own gives
+// true.
+static bool codebooksFit(const std::vector<unsigned char>& p)
+{
+    if (p.size() < 7 || p[0] != 5 || memcmp(&p[1], "vorbis", 6) != 0)
+        return true;
+    const uint64_t end = 8 * (uint64_t)p.size();
+    uint64_t bit = 56;
+    // Bits past the packet's end read as 0, as stb_vorbis reads them.
+    const auto read = [&](int bits) {
+        uint32_t value = 0;
+        for (int i = 0; i < bits; i++, bit++)
+            if (bit < end && (p[bit >> 3] >> (bit & 7) & 1))
+                value |= 1u << i;
+        return value;
+    };
+    const int count = (int)read(8) + 1;
+    for (int book = 0; book < count && bit < end; book++) {
+        if (read(8) != 0x42 || read(8) != 0x43 || read(8) != 0x56)
+            return true;
+        const int dimensions = (int)read(16), entries = (int)read(24);
+        if (read(1)) { // ordered: runs of entries of one length
+            read(5);
+            for (int entry = 0; entry < entries && bit < end;)
+                entry += (int)read(ilog(entries - entry));
+        } else {
+            const bool sparse = read(1);
+            for (int entry = 0; entry < entries && bit < end; entry++)
+                if (!sparse || read(1))
+                    read(5);
+        }
+        const int lookup = (int)read(4);
+        if (lookup > 2)
+            return true;
+        if (lookup == 0)
+            continue;
+        if ((int64_t)entries * dimensions * (int64_t)sizeof(float) > largestArenaBytes)
+            return false;
+        read(32);
+        read(32);
+        const int valueBits = (int)read(4) + 1;
+        read(1);
+        if (entries == 0 || dimensions == 0)
+            return true;
+        // The powers lookup1_values converts to int, from its own first guess.
+        const float guess = floorf(expf(logf((float)entries) / (float)dimensions));
+        if (lookup == 1 && pow(guess + 1.0, dimensions) > INT32_MAX)
+            return false;
+        const int64_t values =
+            lookup == 1 ? lookup1_values(entries, dimensions) : (int64_t)entries * dimensions;
+        if (values <= 0)
+            return true;
+        bit += (uint64_t)values * valueBits;
+    }
+    return true;
 }
 
 // false when a length in the comment header reaches past the packet's end.
@@ -209,7 +327,9 @@ static bool commentLengthsFit(const std::vector<unsigned char>& p)
 static stb_vorbis* openLink(PlayerVorbis* v, const StbLink& link)
 {
     const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
-    if (!commentLengthsFit(commentPacket(v->data + link.offset, size)))
+    std::vector<unsigned char> headers[2];
+    if (!headerPackets(v->data + link.offset, size, headers) || !commentLengthsFit(headers[0]) ||
+        !codebooksFit(headers[1]))
         return nullptr;
     for (;;) {
         if (!v->arena) {
@@ -270,6 +390,7 @@ static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
     int64_t start = 0;
     for (StbLink& link : v->links) {
         link.start = start;
+        link.size = pagesEnd(data + link.offset, link.size);
         stb_vorbis* decoder = openLink(v, link);
         if (!decoder) {
             if (&link == &v->links.front())
@@ -278,10 +399,12 @@ static PlayerVorbis* stbOpen(const unsigned char* data, int64_t length)
             continue;
         }
         link.pagesInOrder = pagesInOrder(data + link.offset, link.size);
+        numberFrames(decoder, data + link.offset, &link);
         const stb_vorbis_info info = stb_vorbis_get_info(decoder);
-        const unsigned frames = stb_vorbis_stream_length_in_samples(decoder);
+        const unsigned last = stb_vorbis_stream_length_in_samples(decoder);
+        const int64_t frames = last == 0xffffffffu ? 0 : (int64_t)last - link.granuleBase;
         link.info = PlayerVorbisLink{(int)std::min<unsigned>(info.sample_rate, 1 << 30),
-                                     info.channels, frames == 0xffffffffu ? 0 : (int64_t)frames};
+                                     info.channels, std::max<int64_t>(frames, 0)};
         start += link.info.frames;
         stb_vorbis_close(decoder);
     }
@@ -356,8 +479,8 @@ static bool stbSeek(PlayerVorbis* v, int64_t frame)
         v->position = offset;
         return true;
     }
-    if (link.pagesInOrder) {
-        if (!stb_vorbis_seek(v->decoder, (unsigned)offset))
+    if (link.pagesInOrder && offset > link.firstPosition + startSlack) {
+        if (!stb_vorbis_seek(v->decoder, (unsigned)(offset + link.granuleBase)))
             return false;
         v->position = offset;
         return true;
@@ -383,6 +506,14 @@ static int64_t stbTell(PlayerVorbis* v)
         return last.start + last.info.frames;
     }
     return v->links[v->current].start + v->position;
+}
+
+bool playerStbLinkLayout(PlayerVorbis* v, int index, PlayerStbLinkLayout* layout)
+{
+    if (index < 0 || index >= (int)v->links.size())
+        return false;
+    *layout = {v->links[index].pagesInOrder, v->links[index].granuleBase};
+    return true;
 }
 
 const PlayerVorbisFunctions playerStbVorbis = {

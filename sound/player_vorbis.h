@@ -38,5 +38,17 @@ struct PlayerVorbisFunctions {
 
 extern const PlayerVorbisFunctions playerVorbisfile; // not in a portable build
 extern const PlayerVorbisFunctions playerStbVorbis;
+// Of a stream open on playerStbVorbis, how link `index` is laid out; false when there is no
+// such link. For the tests, the differential fuzz target and bench-portable_decoders.
+struct PlayerStbLinkLayout {
+    // A seek is placed by stb_vorbis's own search of the pages (else by decoding from the
+    // link's start, which takes as long as decoding up to the frame).
+    bool seeksByPages;
+    // The granule position of the link's first frame: 0 as an encoder writes a link whole,
+    // more for one cut from a longer stream, less for one whose start is to be trimmed (which
+    // libvorbis trims and stb_vorbis decodes).
+    int64_t firstGranule;
+};
+bool playerStbLinkLayout(PlayerVorbis* v, int index, PlayerStbLinkLayout* layout);
 // The decoder new streams open with; the tests set it to compare the two.
 extern const PlayerVorbisFunctions* playerVorbis;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 struct JpegError {
     jpeg_error_mgr mgr;
@@ -27,12 +28,15 @@ static void jpegErrorExit(j_common_ptr cinfo)
     longjmp(((JpegError*)cinfo->err)->back, 1);
 }
 
-// libjpeg's warnings are all about damaged data (premature end of file, extraneous bytes, bad
-// Huffman codes); it would patch over them with grey, so they end the decode like errors.
-// Trace messages (level >= 0) are dropped.
+// libjpeg's warnings but two are about damaged data (premature end of file, extraneous bytes,
+// bad Huffman codes); it would patch over them with grey, so they end the decode like errors.
+// The two say that a marker's version or colour transform is unknown, and the picture decodes
+// as well without (stb_image never looks at them; found by fuzz-jpeg-diff). Trace messages
+// (level >= 0) are dropped.
 static void jpegEmitMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0)
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM)
         jpegErrorExit(cinfo);
 }
 

@@ -1,4 +1,4 @@
-// The fatal escape and the scratch folder of the fuzz targets.
+// The fatal escape, the scratch folder and the verdicts of the fuzz targets.
 #include "tests/fuzz/harness.h"
 
 #include "app/fatal.h"
@@ -67,6 +67,29 @@ int fuzzVerdict(const char* target, const char* problem)
         return 0;
     fprintf(stderr, "%s: %s (message: \"%s\")\n", target, problem, fatalEscape.message);
     abort();
+}
+
+static const char* countedTarget;
+static long long inputsRun, inputsCompared;
+
+static void printCounts()
+{
+    fprintf(stderr, "%s: %lld inputs, %lld taken by both decoders and compared in full\n",
+            countedTarget, inputsRun, inputsCompared);
+}
+
+int fuzzDiffVerdict(const char* target, const char* (*run)(const uint8_t*, size_t, bool*),
+                    const uint8_t* data, size_t size)
+{
+    if (!countedTarget) {
+        countedTarget = target;
+        atexit(printCounts);
+    }
+    bool compared = false;
+    const char* problem = run(data, size, &compared);
+    inputsRun++;
+    inputsCompared += compared;
+    return fuzzVerdict(target, problem);
 }
 
 void fuzzUseDecoders(bool portable)

@@ -1,4 +1,4 @@
-// What the two fuzz targets share: turning zintFatal into a return, and the scratch files the
+// What the fuzz targets share: turning zintFatal into a return, and the scratch files the
 // loaders read (they take paths, as the production does, so the fuzzer's bytes go through a
 // file). The targets themselves are plain functions returning what went wrong, so the same
 // code runs inside libFuzzer (build-hardened/, clang) and replays the corpus in test-fuzz.
@@ -29,6 +29,12 @@ std::string fuzzFile(const char* name, const uint8_t* data, size_t size);
 // fuzz-jpeg-stb and fuzz-soundtrack-stb fuzz the latter.
 void fuzzUseDecoders(bool portable);
 
+// libFuzzer's answer for a differential target (see below): runs it on the input, and counts
+// the inputs and those both decoders took and it compared in full; the two counts are printed
+// when the process ends, the share telling how much of a run the comparison saw.
+int fuzzDiffVerdict(const char* target, const char* (*run)(const uint8_t*, size_t, bool*),
+                    const uint8_t* data, size_t size);
+
 // libFuzzer's answer for a target's result: 0, or the problem and the fatal message on
 // stderr and an abort, which libFuzzer keeps as a crashing input.
 int fuzzVerdict(const char* target, const char* problem);
@@ -42,3 +48,8 @@ int fuzzVerdict(const char* target, const char* problem);
 const char* fuzzJpeg(const uint8_t* data, size_t size, bool* loaded);
 // Ogg Vorbis: the soundtrack opener on the offline output, then its first seconds decoded.
 const char* fuzzSoundtrack(const uint8_t* data, size_t size, bool* loaded);
+// The differential targets: the same input (laid out as above) to the Linux build's decoder
+// and to the Windows build's, any difference but the known ones being a problem; *loaded
+// tells that both took the input.
+const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded);
+const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded);

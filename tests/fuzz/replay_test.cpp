@@ -25,7 +25,11 @@ struct TargetCase {
     const char* corpus; // folder under tests/fuzz/corpus/
     Target run;
 };
-const TargetCase targets[] = {{"jpeg", fuzzJpeg}, {"soundtrack", fuzzSoundtrack}};
+// The first target of a corpus also rebuilds its seeds.
+const TargetCase targets[] = {{"jpeg", fuzzJpeg},
+                              {"soundtrack", fuzzSoundtrack},
+                              {"jpeg", fuzzJpegDiff},
+                              {"soundtrack", fuzzSoundtrackDiff}};
 
 enum Outcome { LOADS, REFUSED, EITHER };
 

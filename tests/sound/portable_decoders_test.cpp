@@ -186,6 +186,169 @@ TEST_F(PortableDecoding, StbVorbisRefusesWhatVorbisfileRefuses)
         }
 }
 
+// The trigger: a good identification page, then a comment packet whose 255-byte segment ends
+// three bytes into a comment's length and a page that does not continue it. 379 bytes.
+std::string commentRunningIntoANewPacket()
+{
+    const std::string sine = readRaw(writeSine("comment.ogg", 0.3, 440, 0.5));
+    const OggPageSpan identification = oggPages(sine).at(0);
+    const unsigned serial = (unsigned char)sine[14] | (unsigned char)sine[15] << 8 |
+                            (unsigned char)sine[16] << 16 | (unsigned)(unsigned char)sine[17] << 24;
+    std::string comment = "\x03vorbis";
+    comment += std::string("\xED\0\0\0", 4) + std::string(237, 'v'); // the vendor
+    comment += std::string("\x01\0\0\0", 4) + std::string("\x05\0\0", 3);
+    return sine.substr(0, identification.size) + oggPage(0, 0, serial, 1, {255}, comment) +
+           oggPage(0, 0, serial, 2, {10}, std::string("\0hello\x01\0\0\0", 10));
+}
+
+TEST_F(PortableDecoding, StbVorbisRefusesACommentRunningIntoAPageThatDoesNotContinueIt)
+{
+    const std::string bytes = commentRunningIntoANewPacket();
+    ASSERT_EQ(bytes.size(), 379u);
+    for (const PlayerVorbisFunctions* decoder : {&playerStbVorbis, &playerVorbisfile}) {
+        SCOPED_TRACE(decoder == &playerStbVorbis ? "stb_vorbis" : "libvorbisfile");
+        playerVorbis = decoder;
+        EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+    }
+}
+
+TEST_F(PortableDecoding, StbVorbisNumbersFramesFromTheLinksStartWhereverItsPositionsStart)
+{
+    // Positions moved on as in a stream cut from a longer one: the frames are counted from the
+    // link's first, in the length and in every seek, so the moved file sounds as the file
+    // did. (libvorbisfile is no reference here: on a later link moved so it decodes fewer
+    // frames than the link has, and fails seeks into it.)
+    const long long tenSeconds = 441000;
+    const std::string sine = readRaw(writeSine("moved.ogg", 4.0, 440, 0.6));
+    const std::string chain = readRaw(writeSine("first.ogg", 0.5, 440, 0.6)) +
+                              readRaw(writeChain("second.ogg", {{3.0, 900, 0.6, 44100, 2}}));
+    const struct {
+        std::string name, bytes, moved;
+        std::vector<int64_t> seeks; // the first page that sets a position ends 73408 frames in
+    } cases[] = {
+        {"sine", sine, withGranulesMoved(sine, tenSeconds),
+         {0, 1000, 73000, 73408, 74000, 75500, 170000}},
+        {"chain, second link moved", chain,
+         chain.substr(0, oggPages(chain)[3].offset) +
+             withGranulesMoved(chain.substr(oggPages(chain)[3].offset), tenSeconds),
+         {22049, 22050, 30000, 100000, 150000}},
+        {"soundtrack", readRaw(soundtrackPath),
+         withGranulesMoved(readRaw(soundtrackPath), tenSeconds), {150 * 44100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int64_t first : c.seeks) {
+            SCOPED_TRACE(first);
+            int64_t lengths[2];
+            const std::vector<float> moved =
+                exportWith(&playerStbVorbis, c.moved, first, 300, &lengths[0]);
+            const std::vector<float> reference =
+                exportWith(&playerStbVorbis, c.bytes, first, 300, &lengths[1]);
+            EXPECT_EQ(lengths[0], lengths[1]);
+            EXPECT_EQ(largestDifference(moved, reference), 0.0f);
+            EXPECT_GT(largestDifference(reference, std::vector<float>(600)), 0.05f)
+                << "silence proves nothing";
+        }
+        PlayerVorbis* v =
+            playerStbVorbis.open((const unsigned char*)c.moved.data(), (int64_t)c.moved.size());
+        ASSERT_NE(v, nullptr);
+        PlayerStbLinkLayout layout;
+        EXPECT_TRUE(playerStbLinkLayout(v, playerStbVorbis.linkCount(v) - 1, &layout));
+        EXPECT_EQ(layout.firstGranule, tenSeconds); // the moved link is the last
+        playerStbVorbis.close(v);
+    }
+}
+
+TEST_F(PortableDecoding, StbVorbisSeeksByItsPagesDespiteBytesAfterThemOrABadChecksum)
+{
+    const std::string good = readRaw(writeSine("layout.ogg", 8.0, 440, 0.6));
+    const std::vector<OggPageSpan> pages = oggPages(good);
+    ASSERT_GE(pages.size(), 5u);
+    const size_t middle = pages[pages.size() / 2].offset;
+    std::string spoiledChecksum = good, junkBetween = good;
+    spoiledChecksum[middle + 22] ^= 0x10;
+    junkBetween.insert(middle, "not a page");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool byPages;
+    } cases[] = {
+        {"as written", good, true},
+        {"one byte after the last page", good + "x", true},
+        {"a page whose checksum fails", spoiledChecksum, true},
+        {"bytes that are no page between two pages", junkBetween, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t length;
+        const std::vector<float> whole =
+            exportWith(&playerStbVorbis, c.bytes, 0, 8 * 44100, &length);
+        PlayerVorbis* v =
+            playerStbVorbis.open((const unsigned char*)c.bytes.data(), (int64_t)c.bytes.size());
+        ASSERT_NE(v, nullptr);
+        PlayerStbLinkLayout layout;
+        ASSERT_TRUE(playerStbLinkLayout(v, 0, &layout));
+        EXPECT_EQ(layout.seeksByPages, c.byPages);
+        EXPECT_EQ(layout.firstGranule, 0);
+        playerStbVorbis.close(v);
+        // However it is placed, the seek lands on the frame the whole decode has there.
+        for (int64_t first : {200000, 7000, 331000}) {
+            const std::vector<float> part = exportWith(&playerStbVorbis, c.bytes, first, 200, &length);
+            const std::vector<float> expected(whole.begin() + 2 * first,
+                                              whole.begin() + 2 * (first + 200));
+            EXPECT_EQ(largestDifference(part, expected), 0.0f) << first;
+        }
+    }
+}
+
+// A stream whose setup header opens with a codebook of 32768 entries of 65535 dimensions
+// (lookup type 1, one value), about 21 KB: four bytes times both wrap an int negative.
+std::string codebookOfWrappingSize()
+{
+    std::string setup;
+    int bits = 0;
+    const auto put = [&](uint32_t value, int count) {
+        for (int i = 0; i < count; i++, bits++) {
+            if (bits % 8 == 0)
+                setup += '\0';
+            setup.back() = (char)(setup.back() | ((value >> i & 1) << (bits % 8)));
+        }
+    };
+    for (unsigned char c : std::string("\x05vorbis"))
+        put(c, 8);
+    put(0, 8);                          // one codebook
+    put(0x42, 8), put(0x43, 8), put(0x56, 8);
+    put(65535, 16), put(32768, 24);     // dimensions, entries
+    put(0, 1), put(0, 1);               // not ordered, not sparse
+    for (int entry = 0; entry < 32768; entry++)
+        put(14, 5);                     // every code 15 bits long: a full tree
+    put(1, 4);                          // lookup type 1
+    put(0, 32), put(0x3f800000, 32);    // minimum, delta
+    put(0, 4), put(0, 1), put(1, 1);    // 1-bit values, not a sequence, the one value
+    const std::string sine = readRaw(writeSine("codebook.ogg", 0.3, 440, 0.5));
+    const unsigned serial = (unsigned char)sine[14] | (unsigned char)sine[15] << 8 |
+                            (unsigned char)sine[16] << 16 | (unsigned)(unsigned char)sine[17] << 24;
+    std::string comment = "\x03vorbis" + std::string(8, '\0') + "\x01";
+    std::vector<unsigned char> lacing(setup.size() / 255, 255);
+    lacing.push_back((unsigned char)(setup.size() % 255));
+    return sine.substr(0, oggPages(sine).at(0).size) +
+           oggPage(0, 0, serial, 1, {(unsigned char)comment.size()}, comment) +
+           oggPage(0, 0, serial, 2, lacing, setup);
+}
+
+// On x86 stb_vorbis refuses this header on its own too (its count of the values turns an
+// infinite float into INT_MIN); where that conversion saturates, as in the browser build,
+// only our check stands between it and a table filled far past its end.
+TEST_F(PortableDecoding, StbVorbisRefusesACodebookWhoseTableSizeWraps)
+{
+    const std::string bytes = codebookOfWrappingSize();
+    for (const PlayerVorbisFunctions* decoder : {&playerStbVorbis, &playerVorbisfile}) {
+        SCOPED_TRACE(decoder == &playerStbVorbis ? "stb_vorbis" : "libvorbisfile");
+        playerVorbis = decoder;
+        EXPECT_EQ(zintPlayerExportLength(bytes.data(), (int64_t)bytes.size()), -1);
+    }
+}
+
 // ---- our resampler -----------------------------------------------------------------------------
 
 // `frames` of a sine at `hz` sampled at `rate`, stereo, the right side at half the left.

@@ -4,6 +4,7 @@
 #include "sound/vorbis_writer.h"
 
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -82,4 +83,64 @@ std::string readRaw(const std::string& path)
 void useDummyAudio()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+// The checksum of `page`, set in place by libogg's own function.
+static void setPageChecksum(std::string& bytes, const OggPageSpan& page)
+{
+    ogg_page p;
+    p.header = (unsigned char*)&bytes[page.offset];
+    p.header_len = 27 + p.header[26];
+    p.body = p.header + p.header_len;
+    p.body_len = (long)page.size - p.header_len;
+    ogg_page_checksum_set(&p);
+}
+
+std::string oggPage(int flags, long long granule, unsigned serial, unsigned sequence,
+                    const std::vector<unsigned char>& lacing, const std::string& body)
+{
+    std::string page = "OggS";
+    page += '\0';
+    page += (char)flags;
+    for (int i = 0; i < 8; i++)
+        page += (char)((unsigned long long)granule >> (8 * i));
+    for (unsigned field : {serial, sequence, 0u})
+        for (int i = 0; i < 4; i++)
+            page += (char)(field >> (8 * i));
+    page += (char)lacing.size();
+    page.append(lacing.begin(), lacing.end());
+    page += body;
+    setPageChecksum(page, {0, page.size()});
+    return page;
+}
+
+std::vector<OggPageSpan> oggPages(const std::string& bytes)
+{
+    std::vector<OggPageSpan> pages;
+    for (size_t at = 0; at + 27 <= bytes.size() && bytes.compare(at, 4, "OggS") == 0;) {
+        const size_t segments = (unsigned char)bytes[at + 26];
+        size_t size = 27 + segments;
+        for (size_t i = 0; i < segments; i++)
+            size += (unsigned char)bytes[at + 27 + i];
+        pages.push_back({at, size});
+        at += size;
+    }
+    return pages;
+}
+
+std::string withGranulesMoved(std::string bytes, long long frames)
+{
+    for (const OggPageSpan& page : oggPages(bytes)) {
+        unsigned char* field = (unsigned char*)&bytes[page.offset + 6];
+        long long granule = 0;
+        for (int i = 0; i < 8; i++)
+            granule |= (long long)field[i] << (8 * i);
+        if (granule <= 0)
+            continue;
+        granule += frames;
+        for (int i = 0; i < 8; i++)
+            field[i] = (unsigned char)(granule >> (8 * i));
+        setPageChecksum(bytes, page);
+    }
+    return bytes;
 }

@@ -18,6 +18,18 @@ struct SineLink {
 // The links written one after another into soundTempDir()/name, each with its own stream
 // serial, as a chained Ogg Vorbis file. Returns the path.
 std::string writeChain(const char* name, const std::vector<SineLink>& links);
+// One Ogg page with a good checksum: header `flags` (1 continued, 2 first, 4 last), granule
+// position, stream serial and page number, the lacing values and the body they add up to.
+std::string oggPage(int flags, long long granule, unsigned serial, unsigned sequence,
+                    const std::vector<unsigned char>& lacing, const std::string& body);
+// The pages of an Ogg file: offset and whole size of each.
+struct OggPageSpan {
+    size_t offset, size;
+};
+std::vector<OggPageSpan> oggPages(const std::string& bytes);
+// The file with every granule position above 0 moved on by `frames`, checksums made anew, as
+// a stream cut from a longer one has them.
+std::string withGranulesMoved(std::string bytes, long long frames);
 // Writes `bytes` as they are; returns the path.
 std::string writeRaw(const char* name, const std::string& bytes);
 std::string readRaw(const std::string& path);
