@@ -63,6 +63,8 @@ void videoKeepTemporary(const std::string& path)
 
 void renderVideoCheck()
 {
+    signal(SIGINT, stopVideo);
+    signal(SIGTERM, stopVideo);
     if (!platformFindProgram("ffmpeg"))
         zintFatal("ffmpeg not found on PATH: --video writes its file through ffmpeg (on Debian: "
                   "apt-get install ffmpeg)");
@@ -269,8 +271,6 @@ void videoJoinParts(const RenderOptions& options, const VideoStretch& stretch,
 
 void renderVideo(const RenderOptions& options)
 {
-    signal(SIGINT, stopVideo);
-    signal(SIGTERM, stopVideo);
     VideoStretch stretch = videoStretch(options);
     if (options.partFirst >= 0) {
         renderVideoPart(options, stretch);

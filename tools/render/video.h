@@ -5,6 +5,7 @@
 struct RenderOptions;
 
 // Fatal when there is no ffmpeg on PATH; run before start-up, so the message comes at once.
+// From then on Ctrl-C (or SIGTERM) stops the video, once start-up is done.
 void renderVideoCheck();
 // options.fps frames a second from demo time options.from (before the soundtrack's end, as
 // renderCheckTimes makes sure) to options.to (the soundtrack's end when below 0): frame k shows
