@@ -5,11 +5,13 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -98,6 +100,16 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
         return nullptr;
     }
     return fdopen(fd, "wb");
+}
+
+int platformProcessorCount()
+{
+#if defined(__GLIBC__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 double platformProcessorMilliseconds()

@@ -127,6 +127,17 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     return nullptr;
 }
 
+int platformProcessorCount()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    int count = 0;
+    for (; process; process &= process - 1)
+        count++;
+    return count;
+}
+
 double platformProcessorMilliseconds()
 {
     FILETIME created, exited, kernel, user;

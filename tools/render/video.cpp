@@ -47,11 +47,23 @@ static void removeTemporaryFiles()
         remove(path.c_str());
 }
 
-void videoKeepTemporary(const std::string& path)
+static void keepTemporary(const std::string& path)
 {
     if (temporaryFiles.empty())
         atexit(removeTemporaryFiles);
     temporaryFiles.push_back(path);
+}
+
+FILE* videoTemporaryFile(const char* suffix, const char* what, std::string* path)
+{
+    char name[1024];
+    int error = 0;
+    FILE* file = platformTemporaryFile(suffix, name, sizeof name, &error);
+    if (!file)
+        videoFatal("%s could not be made (%d)", what, error);
+    keepTemporary(name);
+    *path = name;
+    return file;
 }
 
 [[noreturn]] void videoFatal(const char* format, const char* file, int number)
@@ -86,19 +98,15 @@ float videoFrameTime(const VideoStretch& stretch, int fps, int k)
 // outlasts the other, in a new temporary file: its name.
 static std::string writeAudioFile(const VideoStretch& stretch, int fps)
 {
-    char path[1024];
-    int error = 0;
-    FILE* file = platformTemporaryFile(".f32", path, sizeof path, &error);
-    if (!file)
-        videoFatal("%s could not be made (%d)", "a temporary sound file", error);
-    videoKeepTemporary(path);
+    std::string path;
+    FILE* file = videoTemporaryFile(".f32", "a temporary sound file", &path);
     int64_t first = std::llround(stretch.from * RENDER_AUDIO_RATE);
     int64_t count = std::llround(double(stretch.frames) * RENDER_AUDIO_RATE / fps);
     std::vector<float> stereo;
     renderSoundtrackSamples(first, count, &stereo);
     if (fwrite(stereo.data(), sizeof(float), stereo.size(), file) != stereo.size() ||
         fclose(file) != 0)
-        videoFatal("%s could not be written (%d)", path, errno);
+        videoFatal("%s could not be written (%d)", path.c_str(), errno);
     return path;
 }
 
@@ -212,6 +220,11 @@ void videoFinish(const std::string& unfinished, const char* file, int done, int 
     }
     std::error_code error;
     fs::rename(unfinished, file, error);
+    // Where renaming does not replace an existing file (some Windows runtimes).
+    if (error && fs::exists(file)) {
+        fs::remove(file, error);
+        fs::rename(unfinished, file, error);
+    }
     if (error) {
         remove(unfinished.c_str());
         std::string message = error.message();
@@ -242,16 +255,12 @@ static void renderVideoWhole(const RenderOptions& options, const VideoStretch& s
 void videoJoinParts(const RenderOptions& options, const VideoStretch& stretch,
                     const std::vector<std::string>& parts, const std::string& file)
 {
-    char list[1024];
-    int error = 0;
-    FILE* listFile = platformTemporaryFile(".txt", list, sizeof list, &error);
-    if (!listFile)
-        videoFatal("%s could not be made (%d)", "a temporary list of the video's parts", error);
-    videoKeepTemporary(list);
+    std::string list;
+    FILE* listFile = videoTemporaryFile(".txt", "a temporary list of the video's parts", &list);
     for (const std::string& part : parts)
         fprintf(listFile, "file '%s'\n", part.c_str());
     if (fclose(listFile) != 0)
-        videoFatal("%s could not be written (%d)", list, errno);
+        videoFatal("%s could not be written (%d)", list.c_str(), errno);
     std::string soundFile = writeAudioFile(stretch, options.fps);
     std::vector<std::string> args = {"-nostdin", "-f", "concat", "-safe", "0", "-i", list};
     addSoundInput(&args, soundFile);

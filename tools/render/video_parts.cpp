@@ -35,6 +35,10 @@
 
 // The grain's offset: the generator's draws of a frame whose scenes have all been called.
 static const int drawsPerFrame = 2;
+// What one process drawing a video keeps busy at 640x480, ffmpeg's encoding included: some 4.5
+// cores of 15 (the driver's rasterizer threads wait for the main thread's draw calls most of
+// the time).
+static const int coresAJob = 3;
 // Fewer frames than this a part are not worth a process's start-up.
 static const int shortestPart = 16;
 
@@ -42,7 +46,7 @@ int videoPartCount(const RenderOptions& options, const VideoStretch& stretch)
 {
     int jobs = options.jobs;
     if (jobs == 0)
-        jobs = std::max(1, int(std::thread::hardware_concurrency()) / 3);
+        jobs = std::max(1, platformProcessorCount() / coresAJob);
     return std::max(1, std::min(jobs, stretch.frames / shortestPart));
 }
 
@@ -172,20 +176,13 @@ static std::vector<std::string> partArguments(const RenderOptions& options,
 
 static void startPart(const RenderOptions& options, RunningPart* part)
 {
-    char path[1024];
-    int error = 0;
-    FILE* file = platformTemporaryFile(".mkv", path, sizeof path, &error);
-    if (!file)
-        videoFatal("%s could not be made (%d)", "a temporary file for a part of the video",
-                   error);
-    fclose(file);
-    videoKeepTemporary(path);
-    part->file = path;
+    fclose(videoTemporaryFile(".mkv", "a temporary file for a part of the video", &part->file));
     std::vector<std::string> args = partArguments(options, *part);
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
     argv.push_back(nullptr);
+    int error = 0;
     part->counts = platformStartReading(argv.data(), &part->process, &error);
     if (!part->counts)
         videoFatal("%s could not be started again for a part of the video (%d)", argv[0],

@@ -2,6 +2,7 @@
 // (video_parts.cpp): a process for each stretch of the frames, started by the first one.
 #pragma once
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ extern volatile std::sig_atomic_t videoStopped;
 VideoStretch videoStretch(const RenderOptions& options);
 // The demo time of frame k.
 float videoFrameTime(const VideoStretch& stretch, int fps, int k);
-// Removed when the process ends, however it ends.
-void videoKeepTemporary(const std::string& path);
+// A new temporary file whose name ends in suffix, open for writing and removed when the
+// process ends; its name into path. Fatal, naming `what`, when it cannot be made.
+FILE* videoTemporaryFile(const char* suffix, const char* what, std::string* path);
 // zintFatal of format with a file name and a number.
 [[noreturn]] void videoFatal(const char* format, const char* file, int number);
 
