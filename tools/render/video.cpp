@@ -281,6 +281,9 @@ void videoJoinParts(const RenderOptions& options, const VideoStretch& stretch,
 void renderVideo(const RenderOptions& options)
 {
     VideoStretch stretch = videoStretch(options);
+    // Stopped during start-up: nothing is drawn, and no part is started.
+    if (videoStopped && options.partFirst < 0)
+        videoFinish(videoUnfinishedName(options.videoFile), options.videoFile, 0, stretch.frames);
     if (options.partFirst >= 0) {
         renderVideoPart(options, stretch);
         return;
