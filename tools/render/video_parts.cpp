@@ -110,9 +110,13 @@ static void afterPartFrame(void* context, float t, int done)
 
 void renderVideoPart(const RenderOptions& options, const VideoStretch& stretch)
 {
-    if (options.partFirst + options.partCount > stretch.frames)
-        videoFatal("--part ends past the video's last frame (%s%d)", "frame ",
-                   stretch.frames - 1);
+    if (int64_t(options.partFirst) + options.partCount > stretch.frames) {
+        char message[200];
+        snprintf(message, sizeof message,
+                 "--part %d,%d ends past the video's last frame (frame %d)", options.partFirst,
+                 options.partCount, stretch.frames - 1);
+        zintFatal(message);
+    }
     PartWalk walk;
     for (int k = 0; k < options.partFirst; k++) {
         float t = videoFrameTime(stretch, options.fps, k);
