@@ -22,8 +22,8 @@ static int lineCount(const std::string& text, const std::string& start)
     return count;
 }
 
-// A part starts where nothing it draws shows, and a frame depends on the frames before it only
-// through memory: the generator the grain draws from, moved on every frame, and the particle
+// No pixel of one frame reaches the next (each clears the window first): a frame depends on
+// the frames before it only through memory: the generator the grain draws from, moved on every frame, and the particle
 // sets the tunnels draw from it on their first call. Both stretches have parts that start
 // after a tunnel's first call (4.0 for sceneTunnel, 10.5 for sceneNameTunnel): a part that
 // skipped the call, or that left the generator where its process started it, draws other
