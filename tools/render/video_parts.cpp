@@ -35,9 +35,11 @@
 
 // The grain's offset: the generator's draws of a frame whose scenes have all been called.
 static const int drawsPerFrame = 2;
-// What one process drawing a video keeps busy at 640x480, ffmpeg's encoding included: some 4.5
-// cores of 15 (the driver's rasterizer threads wait for the main thread's draw calls most of
-// the time).
+// One process drawing a video keeps 3 to 4.5 cores busy at 640x480 and 6 to 7 at 1920x1080,
+// ffmpeg's encoding included: the driver's rasterizer threads wait for the main thread's
+// draw calls and for each capture. One process for every three cores keeps every core busy
+// at the smaller sizes and leaves the larger ones a little over-subscribed, which costs next
+// to nothing.
 static const int coresAJob = 3;
 // Fewer frames than this a part are not worth a process's start-up.
 static const int shortestPart = 16;
