@@ -1,9 +1,9 @@
-// Another program run beside this one and fed through its standard input, and a temporary
-// file for it to read: how grobulant-render hands its frames and sound to ffmpeg; the
-// processor time this process has used, which its benchmark reports; and the heap made ready
-// for the driver's textures before loading. POSIX
-// underneath on Linux (process_posix.cpp), the Win32 process calls on Windows
-// (process_win32.cpp).
+// Another program run beside this one, fed through its standard input or heard through its
+// standard output, and a temporary file for it to read: how grobulant-render hands its frames
+// and sound to ffmpeg and runs a video in several processes of its own; the processors it
+// may use and the processor time it has used, which its benchmark reports; and the heap made
+// ready for the driver's textures before loading. POSIX underneath on Linux
+// (process_posix.cpp), the Win32 process calls on Windows (process_win32.cpp).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -16,11 +16,17 @@ int platformFindProgram(const char* program);
 // returned stream is its standard input. A write to it after the program has gone fails
 // instead of ending this process. Null on failure, with the system's error code in *error.
 FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error);
+// The same, except that what the program writes to its standard output comes out of the
+// returned stream; its standard input is this process's.
+FILE* platformStartReading(const char* const* args, PlatformProcess** process, int* error);
 // Waits for the program to end: its exit status, or -1 when it was killed.
 int platformWaitProcess(PlatformProcess* process);
 // A new, empty temporary file opened for binary writing, whose name ends in suffix; its name
 // goes to path. Null on failure, with the system's error code in *error.
 FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* error);
+// The processors this process may run on (fewer than the machine's under taskset or an
+// affinity mask); at least 1.
+int platformProcessorCount();
 // Processor milliseconds this whole process has used so far, every thread's user and system
 // time together.
 double platformProcessorMilliseconds();

@@ -5,11 +5,13 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -38,7 +40,10 @@ int platformFindProgram(const char* program)
     return 0;
 }
 
-FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error)
+// Starts args[0] with one end of a new pipe as its descriptor `childFd` (0: its standard
+// input, 1: its standard output); the other end comes back as a stream.
+static FILE* startWithPipe(const char* const* args, int childFd, PlatformProcess** process,
+                           int* error)
 {
     // A pipe closed by a program that failed is a write error here, not a silent death.
     signal(SIGPIPE, SIG_IGN);
@@ -47,22 +52,34 @@ FILE* platformStartWriting(const char* const* args, PlatformProcess** process, i
         *error = errno;
         return nullptr;
     }
+    const int childEnd = childFd == 0 ? fds[0] : fds[1];
+    const int ourEnd = childFd == 0 ? fds[1] : fds[0];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, childEnd, childFd);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     pid_t pid = 0;
     int failed = posix_spawnp(&pid, args[0], &actions, nullptr, (char**)args, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
+    close(childEnd);
     if (failed) {
-        close(fds[1]);
+        close(ourEnd);
         *error = failed;
         return nullptr;
     }
     *process = new PlatformProcess{pid};
-    return fdopen(fds[1], "wb");
+    return fdopen(ourEnd, childFd == 0 ? "wb" : "rb");
+}
+
+FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error)
+{
+    return startWithPipe(args, 0, process, error);
+}
+
+FILE* platformStartReading(const char* const* args, PlatformProcess** process, int* error)
+{
+    return startWithPipe(args, 1, process, error);
 }
 
 int platformWaitProcess(PlatformProcess* process)
@@ -83,6 +100,16 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
         return nullptr;
     }
     return fdopen(fd, "wb");
+}
+
+int platformProcessorCount()
+{
+#if defined(__GLIBC__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
 }
 
 double platformProcessorMilliseconds()

@@ -44,38 +44,53 @@ static void appendArgument(std::string* line, const char* argument)
     *line += '"';
 }
 
-FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error)
+// Starts args[0] with one end of a new pipe as its standard input (reading: 0) or its
+// standard output (1); the other end comes back as a stream.
+static FILE* startWithPipe(const char* const* args, int childFd, PlatformProcess** process,
+                           int* error)
 {
     std::string line;
     for (const char* const* arg = args; *arg; arg++)
         appendArgument(&line, *arg);
-    // Only the reading end goes to the program; ours must not, or it would never see the end.
+    // Only the program's end is inherited; ours must not be, or the pipe would never end.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE readEnd, writeEnd;
     if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
         *error = int(GetLastError());
         return nullptr;
     }
-    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE childEnd = childFd == 0 ? readEnd : writeEnd;
+    HANDLE ourEnd = childFd == 0 ? writeEnd : readEnd;
+    SetHandleInformation(ourEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = readEnd;
-    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdInput = childFd == 0 ? childEnd : GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = childFd == 1 ? childEnd : GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION started = {};
     BOOL ok = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                              &startup, &started);
-    CloseHandle(readEnd);
+    CloseHandle(childEnd);
     if (!ok) {
         *error = int(GetLastError());
-        CloseHandle(writeEnd);
+        CloseHandle(ourEnd);
         return nullptr;
     }
     CloseHandle(started.hThread);
     *process = new PlatformProcess{started.hProcess};
-    int fd = _open_osfhandle(intptr_t(writeEnd), _O_WRONLY | _O_BINARY);
-    return _fdopen(fd, "wb");
+    int fd = _open_osfhandle(intptr_t(ourEnd), (childFd == 0 ? _O_WRONLY : _O_RDONLY) | _O_BINARY);
+    return _fdopen(fd, childFd == 0 ? "wb" : "rb");
+}
+
+FILE* platformStartWriting(const char* const* args, PlatformProcess** process, int* error)
+{
+    return startWithPipe(args, 0, process, error);
+}
+
+FILE* platformStartReading(const char* const* args, PlatformProcess** process, int* error)
+{
+    return startWithPipe(args, 1, process, error);
 }
 
 int platformWaitProcess(PlatformProcess* process)
@@ -110,6 +125,17 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     }
     *error = int(ERROR_FILE_EXISTS);
     return nullptr;
+}
+
+int platformProcessorCount()
+{
+    DWORD_PTR process = 0, system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+        return 1;
+    int count = 0;
+    for (; process; process &= process - 1)
+        count++;
+    return count;
 }
 
 double platformProcessorMilliseconds()

@@ -49,6 +49,9 @@ TEST_F(RenderTool, VideoHasEveryFrameAndTheSoundOfItsStretch)
         {"--from 0 --to 0.05 --fps 10", 3, 640, 480},
         // A 16:9 size: the letterbox alone, as wide as the window.
         {"--from 30 --to 30.05 --fps 10 --size 1280x720", 3, 1280, 720},
+        // Three processes of 20 or 21 frames each, their parts joined with the sound: 0.3
+        // patterns at 30 fps.
+        {"--from 20 --to 20.3 --fps 30 --jobs 3", 63, 640, 480},
         // A stretch from the middle, another size, another rate: 0.1 patterns at 25 fps.
         {"--from 12 --to 12.1 --fps 25 --size 800x600", 17, 800, 600},
     };
@@ -262,7 +265,7 @@ TEST_F(RenderTool, HelpListsEveryOption)
     ToolRun run = runTool(work, "--help", false);
     EXPECT_EQ(run.status, 0);
     for (const char* option : {"--size", "--fsaa", "--frames", "--out", "--video", "--fps",
-                               "--from", "--to", "--sheet", "--step", "--cols", "--bench", "--trace",
+                               "--from", "--to", "--jobs", "--lossless", "--part", "--sheet", "--step", "--cols", "--bench", "--trace",
                                "--scene", "--args", "--post", "--reference", "--stopwatch", "sceneZoomRecord",
                                "sceneNameTunnel"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;

@@ -156,6 +156,7 @@ static void renderTrace(const RenderOptions& options)
 int main(int argc, char** argv)
 {
     RenderOptions options;
+    options.arguments = argv;
     int status = renderParseArguments(argc, argv, &options);
     if (status != RENDER_RUN)
         return status;

@@ -21,7 +21,8 @@
 static const char* const usageLine =
     "usage: grobulant-render [--size 640x480|800x600|1024x768|1280x720|1920x1080] [--fsaa] "
     "[--reference] [--stopwatch] [--gles] "
-    "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] | "
+    "(--frames T1,T2,... --out DIR | --video FILE --fps N [--from T] [--to T] [--jobs N] "
+    "[--lossless] | "
     "--sheet FILE [--step P] [--cols N] | --bench [--step P] | --trace T1,T2,... | "
     "--scene NAME --args A,B,... --frames T1,T2,... --out DIR [--post])";
 
@@ -43,9 +44,17 @@ static const char* const helpText =
     "  --frames T1,...   one PNG of the picture per demo time, into --out DIR as tT.png\n"
     "  --out DIR         folder of the --frames pictures, made if missing\n"
     "  --video FILE      a video through ffmpeg (H.264 and AAC in MP4 for a .mp4 name) with the\n"
-    "                    soundtrack's own samples; frame k shows demo time T + k/fps seconds\n"
+    "                    soundtrack's own samples; frame k shows demo time T + k/fps\n"
+    "                    seconds; the file appears once complete (stopped part way, by Ctrl-C,\n"
+    "                    the run keeps nothing and exits 130)\n"
     "  --fps N           frames per second of the video (1 to 240)\n"
     "  --from T --to T   the stretch of the video (default: 0 to the soundtrack's end)\n"
+    "  --jobs N          the video drawn in N processes at once (1 to 64; default: one for\n"
+    "                    every three cores), each a stretch of its frames, joined into one file\n"
+    "                    whose every frame is what one process draws\n"
+    "  --lossless        the video without loss (FFV1 and FLAC; a .mkv name): frames to compare\n"
+    "  --part F,N        used by --jobs: frames F to F+N-1 of the video alone, no sound, each\n"
+    "                    frame counted on stdout\n"
     "  --sheet FILE      a PNG contact sheet of the whole production, each thumbnail (a\n"
     "                    quarter of the window each way) labelled with its demo time\n"
     "  --step P          patterns between sheet thumbnails (default 0.5) or bench frames\n"
@@ -216,6 +225,29 @@ static const char* takeTo(RenderOptions* options, const char* value)
     return takePatterns(value, 1, &options->to);
 }
 
+static const char* takeJobs(RenderOptions* options, const char* value)
+{
+    return takeCount(value, 1, 64, &options->jobs) ? nullptr : "wants 1 to 64 processes";
+}
+
+static const char* takeLossless(RenderOptions* options, const char*)
+{
+    options->lossless = 1;
+    return nullptr;
+}
+
+static const char* takePart(RenderOptions* options, const char* value)
+{
+    int first = -1;
+    int count = 0;
+    char rest = 0;
+    if (sscanf(value, "%d,%d%c", &first, &count, &rest) != 2 || first < 0 || count < 1)
+        return "wants the first frame (0 or more) and a count of frames (1 or more)";
+    options->partFirst = first;
+    options->partCount = count;
+    return nullptr;
+}
+
 static const char* takeSheet(RenderOptions* options, const char* value)
 {
     return takeFileName(value, &options->sheetFile);
@@ -297,6 +329,9 @@ static const struct {
     {"--fps", 1, takeFps, RENDER_MODE_VIDEO, 0},
     {"--from", 1, takeFrom, RENDER_MODE_VIDEO, 0},
     {"--to", 1, takeTo, RENDER_MODE_VIDEO, 0},
+    {"--jobs", 1, takeJobs, RENDER_MODE_VIDEO, 0},
+    {"--lossless", 0, takeLossless, RENDER_MODE_VIDEO, 0},
+    {"--part", 1, takePart, RENDER_MODE_VIDEO, 0},
     {"--sheet", 1, takeSheet, RENDER_MODE_SHEET, RENDER_MODE_SHEET},
     {"--step", 1, takeStep, RENDER_MODE_SHEET | RENDER_MODE_BENCH, 0},
     {"--cols", 1, takeCols, RENDER_MODE_SHEET, 0},

@@ -24,6 +24,11 @@ struct RenderOptions {
     int fps = 0;                     // --fps, frames per second of the video
     float from = 0.0f;               // --from, demo time the video starts at
     float to = -1.0f;                // --to, where it ends; below 0: the soundtrack's end
+    int jobs = 0;                    // --jobs, processes the video is drawn in; 0: as the cores give
+    int lossless = 0;                // --lossless, the video encoded without loss
+    int partFirst = -1;              // --part, the first frame of the video one process draws...
+    int partCount = 0;               // ...and how many; -1: the whole video
+    char** arguments = nullptr;      // the command line, for the processes of --jobs
     const char* sheetFile = nullptr; // --sheet
     float step = 0.0f;               // --step, patterns between sheet or bench frames; 0: default
     int cols = 8;                    // --cols, thumbnails per row of the sheet

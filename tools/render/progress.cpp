@@ -16,10 +16,15 @@ void renderProgressStart(RenderProgress* progress, const char* what, int total)
 
 void renderProgressStep(RenderProgress* progress)
 {
-    progress->done++;
+    renderProgressSet(progress, progress->done + 1);
+}
+
+void renderProgressSet(RenderProgress* progress, int done)
+{
+    progress->done = done;
     double now = zintPlayerSeconds();
     double elapsed = now - progress->start;
-    if (elapsed < quietSeconds || now - progress->lastPrint < 1.0 ||
+    if (elapsed < quietSeconds || now - progress->lastPrint < 1.0 || progress->done == 0 ||
         progress->done >= progress->total)
         return;
     progress->lastPrint = now;

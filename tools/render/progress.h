@@ -14,5 +14,7 @@ struct RenderProgress {
 void renderProgressStart(RenderProgress* progress, const char* what, int total);
 // One more frame done; a line at most once a second after the first few seconds.
 void renderProgressStep(RenderProgress* progress);
+// `done` frames done in all (counted elsewhere: the processes of --jobs); lines as Step.
+void renderProgressSet(RenderProgress* progress, int done);
 // The closing line (frames, seconds, frames per second), if any line was printed.
 void renderProgressEnd(const RenderProgress* progress);
