@@ -7,16 +7,14 @@
 #   - The page starts main itself once the data is in (web/page.js), so that it learns main's
 #     return value even after main has slept: the run's own end goes through the page as an
 #     exit() does (onExit), and the page says so.
-#   - The GL layer's table of entry points starts out holding the desktop GL's functions, which
-#     no browser has: they are left unresolved and unlisted (a call would stop the program
-#     with their name), and scripts/build-web refuses the build if anything else is left. The
-#     table holds the layer's own functions from the first context on, before anything draws.
+#   - Nothing is left unresolved: the GL layer's table of entry points holds the layer's own
+#     functions from the start (platform/gl_es_state.cpp), so a name no library defines fails
+#     the link instead of stopping the program when it is called.
 set(GROBULANT_WEB_LINK_OPTIONS
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=262144
   -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=134217728
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME -sFORCE_FILESYSTEM -sENVIRONMENT=web
   -sINVOKE_RUN=0 "-sEXPORTED_FUNCTIONS=['_main','_malloc']"
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','ccall','stringToUTF8','lengthBytesUTF8']"
-  -sERROR_ON_UNDEFINED_SYMBOLS=0 -sWARN_ON_UNDEFINED_SYMBOLS=0)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency','ccall','stringToUTF8','lengthBytesUTF8']")
 target_link_options(grobulant_core INTERFACE ${GROBULANT_WEB_LINK_OPTIONS})

@@ -1,8 +1,9 @@
 // The GL the engine draws with: include this instead of <GL/gl.h> and <GL/glu.h>. Built
-// without GROBULANT_GL_LAYER (Windows) it is exactly those headers. Built with it (Linux),
-// every GL 1.x name of gl_es_entries.h goes through glEntry, which holds the desktop GL's own
-// functions until a context is made with glesLayer set; from then on it holds the layer's,
-// which draw them on OpenGL ES 3 (gl_es.h). No file that includes this knows which it runs on.
+// without GROBULANT_GL_LAYER (Windows) it is exactly those headers. Built with it (Linux, the
+// browser), every GL 1.x name of gl_es_entries.h goes through glEntry, which on Linux holds the
+// desktop GL's own functions until a context is made with glesLayer set; from then on, and in
+// the browser from the start, it holds the layer's, which draw them on OpenGL ES 3 (gl_es.h).
+// No file that includes this knows which it runs on.
 #pragma once
 #include <GL/gl.h>
 #include <GL/glext.h>

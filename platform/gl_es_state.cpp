@@ -9,8 +9,14 @@
 
 #include <cstring>
 
+// The desktop GL's functions until the first context takes the table over; in the browser,
+// which has no desktop GL, the layer's from the start (nothing draws before that context).
 GlEntryPoints glEntry = {
+#ifdef __EMSCRIPTEN__
+#define GL_ENTRY(name) &gles::name,
+#else
 #define GL_ENTRY(name) &::name,
+#endif
 #include "platform/gl_es_entries.h"
 #undef GL_ENTRY
 };
