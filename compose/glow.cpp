@@ -13,6 +13,7 @@
 #include "render/program.h"
 #include "render/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -829,7 +830,8 @@ static int withScreensLaid(const BlurChain* chain, const LateLayer* layers, int 
             run = end - i;
         }
     }
-    std::memcpy(out, layers, sizeof(LateLayer) * count);
+    // A frame may have no late layers at all (layers is then null).
+    std::copy_n(layers, count, out);
     if (!chain->screensTarget || run < 2)
         return count;
     drawScreens(chain, layers + first, run, width, height);

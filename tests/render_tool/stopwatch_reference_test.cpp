@@ -46,8 +46,12 @@ TEST_F(RenderTool, StopwatchLinesAndReferenceGlowOnlyWithTheirOptions)
 TEST_F(RenderTool, AGlOneDriverDrawsTheReferencesPictures)
 {
     // The preload library reports an older GL_VERSION: no shaders are asked for.
-    const std::string gl1 = std::string("LD_PRELOAD=") + GROBULANT_BUILD_DIR +
-                            "/libgltamper.so GLTAMPER_GL_VERSION=1.5";
+    // Added to what is preloaded already: the sanitizer stage preloads a library that keeps
+    // the driver's modules loaded until its leak check.
+    const char* preloaded = std::getenv("LD_PRELOAD");
+    const std::string gl1 = std::string("LD_PRELOAD=") + GROBULANT_BUILD_DIR + "/libgltamper.so" +
+                            (preloaded && *preloaded ? std::string(":") + preloaded : "") +
+                            " GLTAMPER_GL_VERSION=1.5";
     ToolRun old = runTool(work, "--frames 11.3,21.0 --out gl1", false, gl1);
     ASSERT_EQ(old.status, 0) << old.err;
     ToolRun reference = runTool(work, "--reference --frames 11.3,21.0 --out reference", false);

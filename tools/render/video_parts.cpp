@@ -196,10 +196,13 @@ static void startPart(const RenderOptions& options, RunningPart* part)
     std::thread(hearPart, part).detach();
 }
 
+static RunningPart* running;
+
 void renderVideoInParts(const RenderOptions& options, const VideoStretch& stretch, int parts)
 {
-    // Never freed: a stop leaves the threads that hear them running until the process ends.
-    RunningPart* running = new RunningPart[size_t(parts)];
+    // Never freed, and held by a global, not a local: a stop leaves the threads that hear
+    // them running until the process ends, so nothing may destroy them at exit.
+    running = new RunningPart[size_t(parts)];
     for (int i = 0; i < parts; i++) {
         running[i].first = int(int64_t(stretch.frames) * i / parts);
         running[i].count = int(int64_t(stretch.frames) * (i + 1) / parts) - running[i].first;
