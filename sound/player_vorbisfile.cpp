@@ -88,8 +88,8 @@ bool playerVorbisTreesFull(const unsigned char* data, int64_t length)
         ogg_sync_wrote(&sync, chunk);
         at += chunk;
         ogg_page page;
-        while (fit && ogg_sync_pageout(&sync, &page) != 0) {
-            if (!page.header) // a resynchronisation: bytes skipped
+        for (int got; fit && (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+            if (got < 0) // bytes skipped to the next page: no page here
                 continue;
             const int serial = ogg_page_serialno(&page);
             if (ogg_page_bos(&page)) {
@@ -100,13 +100,14 @@ bool playerVorbisTreesFull(const unsigned char* data, int64_t length)
             auto s = streams.find(serial);
             if (s == streams.end() || ogg_stream_pagein(&s->second, &page) != 0)
                 continue;
+            // Every header packet is walked, not only the third: after a hole in the pages
+            // a setup header may come earlier in the count (the others have no codebooks).
             ogg_packet packet;
-            int got;
-            while (fit && (got = ogg_stream_packetout(&s->second, &packet)) != 0) {
-                if (got < 0)
-                    continue; // a hole: libvorbisfile refuses such headers itself
+            for (int out; fit && (out = ogg_stream_packetout(&s->second, &packet)) != 0;) {
+                if (out < 0)
+                    continue; // a hole: no packet
+                fit = treesFull(packet);
                 if (++packets[serial] == 3) {
-                    fit = treesFull(packet);
                     drop(serial);
                     break;
                 }
