@@ -50,13 +50,13 @@ static const ov_callbacks memoryCallbacks = {memoryRead, memorySeek, nullptr, me
 // ---- the setup headers ---------------------------------------------------------------------------
 
 // NOTE: libvorbis 1.3.7 reads a setup header whose codebook's codeword lengths do not fill
-// the Huffman tree, opens the stream, and only refuses the codebook when a seek or read
-// prepares decoding; libvorbisfile then prepares it again over the half-built tables and
-// divides by the codebook's dimensions, now 0 (SIGFPE, found by fuzzing). The format allows
+// the Huffman tree and opens the stream; only preparing the decoding (vorbis_synthesis_init)
+// refuses the codebook, and a seek goes on to decode a residue with its codebooks unbuilt,
+// dividing by a dimension of 0 (SIGFPE in ov_pcm_seek, found by fuzzing). The format allows
 // no tree but a full one, save a codebook of a single used entry (whose one codeword has no
 // bits), so every other codebook that is not exactly full is refused here before libvorbisfile
-// sees the stream: overfull ones too, which libvorbis refuses as well. A codebook with no
-// used entries is left to libvorbis.
+// sees the stream: overfull ones too, which libvorbis will not build either. A codebook with
+// no used entries is left to libvorbis.
 static bool treesFull(const ogg_packet& setup)
 {
     for (const PlayerVorbisCodebook& book : playerVorbisCodebooks(setup.packet, setup.bytes))
