@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-int playerVorbisBits(int64_t n)
+// Bits of `n`: 0 for n <= 0.
+static int bitsOf(int64_t n)
 {
     int bits = 0;
     for (; n > 0; n >>= 1)
@@ -66,7 +67,7 @@ std::vector<PlayerVorbisCodebook> playerVorbisCodebooks(const unsigned char* p, 
         if (read(1)) { // ordered: runs of entries of one length, every entry used
             int64_t length = (int64_t)read(5) + 1;
             for (int entry = 0; entry < book.entries && bit < end; length++) {
-                const int run = (int)read(playerVorbisBits(book.entries - entry));
+                const int run = (int)read(bitsOf(book.entries - entry));
                 entry += run;
                 book.usedEntries += run;
                 book.codeSpace += run * codeSpaceOf(length);

@@ -23,6 +23,3 @@ struct PlayerVorbisCodebook {
 // read them.
 std::vector<PlayerVorbisCodebook> playerVorbisCodebooks(const unsigned char* packet,
                                                         size_t size);
-
-// Bits of `n`: 0 for n <= 0.
-int playerVorbisBits(int64_t n);
