@@ -4,6 +4,7 @@
 // BOS flag set) after pages that did not. Each link is opened on its own byte range when it
 // is read; only the table of links stays between reads.
 #include "sound/player_vorbis.h"
+#include "sound/player_vorbis_setup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,60 +236,21 @@ static bool headerPackets(const unsigned char* data, int64_t size,
 // end when the codebook decodes. No encoder writes a codebook whose table would not fit the
 // largest arena, so such a setup header is refused: false for it, as for one whose count of
 // values would convert a float beyond int range (undefined; the encoders' codebooks have at
-// most 8 dimensions, that takes 31 or more). The codebooks are read as stb_vorbis reads
-// them, with its own helper for the bit counts; anything stb_vorbis refuses on its own gives
+// most 8 dimensions, that takes 31 or more). Anything stb_vorbis refuses on its own gives
 // true.
 static bool codebooksFit(const std::vector<unsigned char>& p)
 {
-    if (p.size() < 7 || p[0] != 5 || memcmp(&p[1], "vorbis", 6) != 0)
-        return true;
-    const uint64_t end = 8 * (uint64_t)p.size();
-    uint64_t bit = 56;
-    // Bits past the packet's end read as 0, as stb_vorbis reads them.
-    const auto read = [&](int bits) {
-        uint32_t value = 0;
-        for (int i = 0; i < bits; i++, bit++)
-            if (bit < end && (p[bit >> 3] >> (bit & 7) & 1))
-                value |= 1u << i;
-        return value;
-    };
-    const int count = (int)read(8) + 1;
-    for (int book = 0; book < count && bit < end; book++) {
-        if (read(8) != 0x42 || read(8) != 0x43 || read(8) != 0x56)
-            return true;
-        const int dimensions = (int)read(16), entries = (int)read(24);
-        if (read(1)) { // ordered: runs of entries of one length
-            read(5);
-            for (int entry = 0; entry < entries && bit < end;)
-                entry += (int)read(ilog(entries - entry));
-        } else {
-            const bool sparse = read(1);
-            for (int entry = 0; entry < entries && bit < end; entry++)
-                if (!sparse || read(1))
-                    read(5);
-        }
-        const int lookup = (int)read(4);
-        if (lookup > 2)
-            return true;
-        if (lookup == 0)
+    for (const PlayerVorbisCodebook& book : playerVorbisCodebooks(p.data(), p.size())) {
+        if (book.lookup == 0 || book.lookup > 2)
             continue;
-        if ((int64_t)entries * dimensions * (int64_t)sizeof(float) > largestArenaBytes)
+        if ((int64_t)book.entries * book.dimensions * (int64_t)sizeof(float) > largestArenaBytes)
             return false;
-        read(32);
-        read(32);
-        const int valueBits = (int)read(4) + 1;
-        read(1);
-        if (entries == 0 || dimensions == 0)
-            return true;
+        if (book.entries == 0 || book.dimensions == 0)
+            continue;
         // The powers lookup1_values converts to int, from its own first guess.
-        const float guess = floorf(expf(logf((float)entries) / (float)dimensions));
-        if (lookup == 1 && pow(guess + 1.0, dimensions) > INT32_MAX)
+        const float guess = floorf(expf(logf((float)book.entries) / (float)book.dimensions));
+        if (book.lookup == 1 && pow(guess + 1.0, book.dimensions) > INT32_MAX)
             return false;
-        const int64_t values =
-            lookup == 1 ? lookup1_values(entries, dimensions) : (int64_t)entries * dimensions;
-        if (values <= 0)
-            return true;
-        bit += (uint64_t)values * valueBits;
     }
     return true;
 }

@@ -37,6 +37,10 @@ struct PlayerVorbisFunctions {
 };
 
 extern const PlayerVorbisFunctions playerVorbisfile; // not in a portable build
+// Whether every codebook of every logical stream's setup header in `data` fills its Huffman
+// tree (or has a single used entry), as playerVorbisfile requires of a stream it opens;
+// stb_vorbis plays the others. Not in a portable build.
+bool playerVorbisTreesFull(const unsigned char* data, int64_t length);
 extern const PlayerVorbisFunctions playerStbVorbis;
 // Of a stream open on playerStbVorbis, how link `index` is laid out; false when there is no
 // such link. For the tests, the differential fuzz target and bench-portable_decoders.

@@ -1,10 +1,12 @@
 // The player's decoder through libvorbisfile (Linux), reading from the stream's memory block.
 #include "sound/player_vorbis.h"
+#include "sound/player_vorbis_setup.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <new>
 
 struct PlayerVorbis {
@@ -45,10 +47,85 @@ static long memoryTell(void* source)
 
 static const ov_callbacks memoryCallbacks = {memoryRead, memorySeek, nullptr, memoryTell};
 
+// ---- the setup headers ---------------------------------------------------------------------------
+
+// NOTE: libvorbis 1.3.7 reads a setup header whose codebook's codeword lengths do not fill
+// the Huffman tree and opens the stream; only preparing the decoding (vorbis_synthesis_init)
+// refuses the codebook, and a seek goes on to decode a residue with its codebooks unbuilt,
+// dividing by a dimension of 0 (SIGFPE in ov_pcm_seek, found by fuzzing). The format allows
+// no tree but a full one, save a codebook of a single used entry (whose one codeword has no
+// bits), so every other codebook that is not exactly full is refused here before libvorbisfile
+// sees the stream: overfull ones too, which libvorbis will not build either. A codebook with
+// no used entries is left to libvorbis.
+static bool treesFull(const ogg_packet& setup)
+{
+    for (const PlayerVorbisCodebook& book : playerVorbisCodebooks(setup.packet, setup.bytes))
+        if (book.usedEntries > 1 && book.codeSpace != uint64_t(1) << 32)
+            return false;
+    return true;
+}
+
+// The pages and packets are read by libogg, as libvorbisfile reads them.
+bool playerVorbisTreesFull(const unsigned char* data, int64_t length)
+{
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::map<int, ogg_stream_state> streams; // serial: a stream whose setup is still to come
+    std::map<int, int> packets;              // serial: its packets so far
+    bool fit = true;
+    const auto drop = [&](int serial) {
+        if (auto s = streams.find(serial); s != streams.end()) {
+            ogg_stream_clear(&s->second);
+            streams.erase(s);
+        }
+    };
+    for (int64_t at = 0; fit && at < length;) {
+        const long chunk = (long)std::min<int64_t>(length - at, 1 << 16);
+        char* buffer = ogg_sync_buffer(&sync, chunk);
+        if (!buffer)
+            break;
+        memcpy(buffer, data + at, (size_t)chunk);
+        ogg_sync_wrote(&sync, chunk);
+        at += chunk;
+        ogg_page page;
+        for (int got; fit && (got = ogg_sync_pageout(&sync, &page)) != 0;) {
+            if (got < 0) // bytes skipped to the next page: no page here
+                continue;
+            const int serial = ogg_page_serialno(&page);
+            if (ogg_page_bos(&page)) {
+                drop(serial);
+                ogg_stream_init(&streams[serial], serial);
+                packets[serial] = 0;
+            }
+            auto s = streams.find(serial);
+            if (s == streams.end() || ogg_stream_pagein(&s->second, &page) != 0)
+                continue;
+            // Every header packet is walked, not only the third: after a hole in the pages
+            // a setup header may come earlier in the count (the others have no codebooks).
+            ogg_packet packet;
+            for (int out; fit && (out = ogg_stream_packetout(&s->second, &packet)) != 0;) {
+                if (out < 0)
+                    continue; // a hole: no packet
+                fit = treesFull(packet);
+                if (++packets[serial] == 3) {
+                    drop(serial);
+                    break;
+                }
+            }
+        }
+    }
+    for (auto& s : streams)
+        ogg_stream_clear(&s.second);
+    ogg_sync_clear(&sync);
+    return fit;
+}
+
 // ---- the decoder --------------------------------------------------------------------------------
 
 static PlayerVorbis* vorbisfileOpen(const unsigned char* data, int64_t length)
 {
+    if (!playerVorbisTreesFull(data, length))
+        return nullptr;
     PlayerVorbis* v = new (std::nothrow) PlayerVorbis{};
     if (!v)
         return nullptr;

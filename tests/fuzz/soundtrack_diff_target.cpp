@@ -174,8 +174,13 @@ bool playable(const Stream& s)
 }
 
 // The differences we know of, each with why it is no fault of ours; null for any other.
-const char* knownDifference(const Stream& vorbisfile, const Stream& stb)
+const char* knownDifference(const std::vector<unsigned char>& bytes, const Stream& vorbisfile,
+                            const Stream& stb)
 {
+    // libvorbis 1.3.7 divides by zero on such a setup header: our layer refuses it before
+    // libvorbisfile sees it (player_vorbisfile.cpp), and stb_vorbis plays it.
+    if (!playerVorbisTreesFull(bytes.data(), (int64_t)bytes.size()))
+        return "a codebook whose Huffman tree is not full, refused on the Linux path";
     const std::vector<Link> links = linksOf(vorbisfile);
     for (int i = 0; i < (int)links.size(); i++) {
         // stb_vorbis 1.22 decodes six channels into noise: our layer refuses such a link
@@ -270,7 +275,7 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
                            : "the stb path plays a stream libvorbisfile refuses";
     else if (plays[0])
         problem = compare(vorbisfile, stb);
-    if (!clean || (problem && knownDifference(vorbisfile, stb))) {
+    if (!clean || (problem && knownDifference(bytes, vorbisfile, stb))) {
         problem = nullptr;
     } else if (problem) {
         snprintf(fatalEscape.message, sizeof fatalEscape.message, "%zu bytes, clean pages",
