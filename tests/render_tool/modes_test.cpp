@@ -221,9 +221,10 @@ TEST_F(RenderTool, BenchPrintsARowPerTimelineWindow)
             row >> name >> count >> median >> passes >> p95 >> fragments;
             EXPECT_GE(count, 1) << line;
             EXPECT_GE(p95, median) << line;
-            // Passes are printed to a tenth, the pass to a hundredth of a millisecond: on a
-            // fast machine a pass of 0.27 ms is itself up to 2 % off.
-            EXPECT_NEAR(median / pass, passes, 0.06 + passes * (0.01 + 0.005 / pass)) << line;
+            // Passes are printed to a tenth, the median and the pass to a hundredth of a
+            // millisecond: on a fast machine a pass of 0.27 ms is itself up to 2 % off.
+            EXPECT_NEAR(median / pass, passes, 0.06 + 0.01 * passes + (0.005 + 0.005 * passes) / pass)
+                << line;
             calls[name] = {count, fragments};
         }
         EXPECT_EQ(line.rfind("one textured pass over the letterbox: ", 0), 0u) << line;
