@@ -19,6 +19,12 @@ FILE* platformStartWriting(const char* const* args, PlatformProcess** process, i
     return nullptr;
 }
 
+FILE* platformStartReading(const char* const* args, PlatformProcess** process, int* error)
+{
+    *error = ENOSYS;
+    return nullptr;
+}
+
 int platformWaitProcess(PlatformProcess* process)
 {
     return -1;
@@ -33,6 +39,12 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
         return nullptr;
     }
     return fdopen(fd, "wb");
+}
+
+// A page runs no processes of its own, so a video is never split into parts here.
+int platformProcessorCount()
+{
+    return 1;
 }
 
 // The page has one thread, so the processor time it used is at most the time that passed;
