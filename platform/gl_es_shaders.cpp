@@ -361,7 +361,8 @@ struct Program {
 };
 
 static std::unordered_map<std::string, Program> programs;
-static Program* current = nullptr;
+static Program* current = nullptr; // the generated program ES has, or had before the engine's
+GLuint engineProgram = 0;
 static Key currentKey;
 static double compileSeconds = 0.0;
 
@@ -370,6 +371,15 @@ void forgetPrograms()
     // The names belonged to the context that is gone.
     programs.clear();
     current = nullptr;
+    engineProgram = 0;
+}
+
+// Unbinding the engine's program gives ES back the generated one it had: the next draw of
+// the same state then switches nothing.
+void APIENTRY glUseProgram(GLuint program)
+{
+    engineProgram = program;
+    es.glUseProgram(program ? program : current ? current->name : 0);
 }
 
 static GLuint compiled(GLenum type, const std::string& source)
