@@ -193,6 +193,9 @@ extern GLuint engineProgram;
 void useProgramForState(unsigned fourComponentUnits);
 // Forgets every program: a new context has none of them.
 void forgetPrograms();
+// Builds the programs of the keys a whole render of the production is known to make, so that
+// none is compiled at a frame that needs it.
+void warmPrograms();
 // How many programs were generated, their compile time, and the frame each came in.
 void reportPrograms(FILE* out);
 

@@ -320,6 +320,7 @@ int glesContextMade()
     forgetPrograms();
     forgetTextures();
     startVertices();
+    warmPrograms();
     applyToEs();
     glEntry = GlEntryPoints{
 #define GL_ENTRY(name) &gles::name,
