@@ -25,6 +25,12 @@ int glesContextMade();
 // The layer's multitexture entry points by their GL 1.x names (glActiveTextureARB, ...);
 // null for any other name, as a GL 1.5 driver without that extension would answer.
 void* glesGetProc(const char* name);
+// The generated programs so far: all of them, those built with the context (the keys the
+// production is known to use), and those that did not compile or link.
+struct GlesProgramCounts {
+    int built, warmed, failed;
+};
+GlesProgramCounts glesProgramCounts();
 // Called once per presented frame, for the per-frame figures.
 void glesFrameEnd();
 // The programs generated (how many, compile time, the frame each first came in) and the

@@ -365,6 +365,7 @@ static std::unordered_map<std::string, Program> programs;
 static Program* current = nullptr; // the generated program ES has, or had before the engine's
 GLuint engineProgram = 0;
 static double warmSeconds = 0.0;
+static int failures = 0;
 static Key currentKey;
 static double compileSeconds = 0.0;
 
@@ -374,6 +375,7 @@ void forgetPrograms()
     programs.clear();
     current = nullptr;
     engineProgram = 0;
+    failures = 0;
 }
 
 // Unbinding the engine's program gives ES back the generated one it had: the next draw of
@@ -396,6 +398,7 @@ static GLuint compiled(GLenum type, const std::string& source)
         char log[2048] = "";
         es.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         fprintf(stderr, "gl layer: a generated shader does not compile: %s\n%s", log, text);
+        failures++;
     }
     return shader;
 }
@@ -421,6 +424,7 @@ static Program build(const Key& key)
         char log[2048] = "";
         es.glGetProgramInfoLog(p.name, sizeof log, nullptr, log);
         fprintf(stderr, "gl layer: a generated program does not link: %s\n", log);
+        failures++;
     }
     es.glDeleteShader(vertex);
     es.glDeleteShader(fragment);
@@ -568,6 +572,18 @@ void warmPrograms()
     current = nullptr;
     warmSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+} // namespace gles
+
+GlesProgramCounts glesProgramCounts()
+{
+    GlesProgramCounts counts = {int(gles::programs.size()), 0, gles::failures};
+    for (const auto& entry : gles::programs)
+        counts.warmed += entry.second.warmed;
+    return counts;
+}
+
+namespace gles {
 
 // GL's names for the values a key holds, for the report's lines.
 static const struct {
