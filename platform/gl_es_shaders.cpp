@@ -624,21 +624,24 @@ static std::string valueText(unsigned value, ValueKind kind)
 // A key as the initializer of gl_es_known_keys.h holds it: the fields that are not 0.
 static std::string keyText(const Key& key)
 {
-    std::string text, fields;
-    auto field = [](std::string& to, const char* name, unsigned value, ValueKind kind) {
-        if (value)
-            to += std::string(to.empty() ? "" : ", ") + "." + name + " = " + valueText(value, kind);
+    auto add = [](std::string& to, const std::string& piece) {
+        to += (to.empty() ? "" : ", ") + piece;
     };
-    auto list = [](std::string& to, const char* name, const auto& values, ValueKind kind) {
+    auto field = [&add](std::string& to, const char* name, unsigned value, ValueKind kind) {
+        if (value)
+            add(to, std::string(".") + name + " = " + valueText(value, kind));
+    };
+    auto list = [&add](std::string& to, const char* name, const auto& values, ValueKind kind) {
         bool any = false;
         std::string items;
         for (unsigned value : values) {
             any = any || value;
-            items += (items.empty() ? "" : ", ") + valueText(value, kind);
+            add(items, valueText(value, kind));
         }
         if (any)
-            to += std::string(to.empty() ? "" : ", ") + "." + name + " = {" + items + "}";
+            add(to, std::string(".") + name + " = {" + items + "}");
     };
+    std::string fields;
     field(fields, "lighting", key.lighting, PLAIN);
     field(fields, "colourMaterial", key.colourMaterial, PLAIN);
     field(fields, "normalize", key.normalize, PLAIN);
@@ -665,10 +668,10 @@ static std::string keyText(const Key& key)
         list(unit, "sourceAlpha", k.sourceAlpha, GL_NAME);
         list(unit, "operandRgb", k.operandRgb, GL_NAME);
         list(unit, "operandAlpha", k.operandAlpha, GL_NAME);
-        units += (u ? ", {" : "{") + unit + "}";
+        add(units, "{" + unit + "}");
     }
     if (lastOn >= 0)
-        fields += std::string(fields.empty() ? "" : ", ") + ".units = {" + units + "}";
+        add(fields, ".units = {" + units + "}");
     return "{" + fields + "},";
 }
 
