@@ -1,5 +1,6 @@
 // GL capability checks and extension entry points: multitexturing with three units and
-// texture combiners are required; the swap interval, multisampling and shaders are optional.
+// texture combiners are required; the swap interval, multisampling, shaders (desktop GLSL or
+// GLSL ES) and framebuffer objects are optional.
 #include "app/extensions.h"
 
 #include "app/fatal.h"
@@ -8,6 +9,7 @@
 #include "app/window.h"
 #include "platform/window.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,7 @@ PFNGLCHECKFRAMEBUFFERSTATUSPROC zintCheckFramebufferStatus = nullptr;
 PFNGLDELETEFRAMEBUFFERSPROC zintDeleteFramebuffers = nullptr;
 int swapIntervalWarns = 1;
 static int shadersFound = 0;
+static int shadersEs = 0;
 static int framebuffersFound = 0;
 
 int zintHasExtensionIn(const char* extensions, const char* name)
@@ -79,9 +82,31 @@ void* zintGetProc(const char* name)
     return platformGetProc(name);
 }
 
+int zintShadingLanguageIn(const char* text, int* es)
+{
+    *es = 0;
+    if (!text)
+        return 0;
+    static const char esPrefix[] = "OpenGL ES GLSL ES ";
+    const bool isEs = std::strncmp(text, esPrefix, sizeof esPrefix - 1) == 0;
+    if (isEs)
+        text += sizeof esPrefix - 1;
+    int major = 0, minor = 0;
+    if (!std::isdigit(static_cast<unsigned char>(text[0])) ||
+        std::sscanf(text, "%d.%d", &major, &minor) != 2)
+        return 0;
+    *es = isEs;
+    return major * 100 + minor;
+}
+
 int zintShaders()
 {
     return shadersFound;
+}
+
+int zintShadersEs()
+{
+    return shadersEs;
 }
 
 template <typename Proc>
@@ -96,14 +121,14 @@ static bool fetch(Proc* entry, const char* name)
 // frame.
 static void fetchShaderEntryPoints()
 {
-    shadersFound = 0;
+    shadersFound = shadersEs = 0;
     const char* glVersion = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!glVersion || std::atoi(glVersion) < 2)
         return;
-    const char* language = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-    int major = 0, minor = 0;
-    if (!language || std::sscanf(language, "%d.%d", &major, &minor) != 2 ||
-        major * 100 + minor < 130)
+    int es = 0;
+    const int language = zintShadingLanguageIn(
+        reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION)), &es);
+    if (language < (es ? 300 : 130))
         return;
     const bool all =
         fetch(&zintCreateShader, "glCreateShader") & fetch(&zintShaderSource, "glShaderSource") &
@@ -123,6 +148,7 @@ static void fetchShaderEntryPoints()
         fetch(&zintEnableVertexAttribArray, "glEnableVertexAttribArray") &
         fetch(&zintDisableVertexAttribArray, "glDisableVertexAttribArray");
     shadersFound = all ? 1 : 0;
+    shadersEs = all ? es : 0;
 }
 
 int zintFramebuffers()

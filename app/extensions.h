@@ -80,9 +80,16 @@ int zintHasExtensionIn(const char* extensions, const char* name);
 int zintHasExtension(const char* name);
 // A GL entry point by name, null if the driver lacks it.
 void* zintGetProc(const char* name);
-// 1 when the driver runs GLSL 1.30 or later and every shader entry point above was found
-// (decided by zintInitExtensions), else 0.
+// The version a GL_SHADING_LANGUAGE_VERSION string names, major * 100 + minor: desktop
+// GLSL's "1.30 ..." is 130; OpenGL ES's "OpenGL ES GLSL ES 3.00 ..." is 300, with *es set to
+// 1 (else 0). 0 for null or anything else.
+int zintShadingLanguageIn(const char* text, int* es);
+// 1 when the driver runs GLSL 1.30 or later, or GLSL ES 3.00 or later (an ES context, and the
+// GL layer, whose programs are ES's), and every shader entry point above was found (decided
+// by zintInitExtensions), else 0.
 int zintShaders();
+// 1 when those shaders are GLSL ES ones.
+int zintShadersEs();
 // 1 when the driver has GL 3.0 or ARB_framebuffer_object and every framebuffer entry point
 // above was found, else 0.
 int zintFramebuffers();

@@ -22,9 +22,16 @@ extern int glesLayer;
 // layer fetches ES's entry points, starts from GL's initial state and takes over glEntry.
 // 0 when the context lacks something the layer needs (then it is not taken over).
 int glesContextMade();
-// The layer's multitexture entry points by their GL 1.x names (glActiveTextureARB, ...);
-// null for any other name, as a GL 1.5 driver without that extension would answer.
+// The entry points the engine fetches by name (multitexture, shaders, framebuffer objects:
+// gl_es_procs.h), the layer's own or ES's; null for any other name, as a driver without it
+// would answer.
 void* glesGetProc(const char* name);
+// The generated programs so far: all of them, those built with the context (the keys the
+// production is known to use), and those that did not compile or link.
+struct GlesProgramCounts {
+    int built, warmed, failed;
+};
+GlesProgramCounts glesProgramCounts();
 // Called once per presented frame, for the per-frame figures.
 void glesFrameEnd();
 // The programs generated (how many, compile time, the frame each first came in) and the

@@ -23,6 +23,13 @@ namespace gles {
 void APIENTRY glActiveTextureARB(GLenum unit);
 void APIENTRY glClientActiveTextureARB(GLenum unit);
 void APIENTRY glMultiTexCoord2fARB(GLenum unit, GLfloat s, GLfloat t);
+// The engine's own programs run on ES as they are; these four keep the layer's programs and
+// arrays out of their way (gl_es_procs.h lists what else it hands out).
+void APIENTRY glUseProgram(GLuint program);
+void APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                    GLsizei stride, const void* pointer);
+void APIENTRY glEnableVertexAttribArray(GLuint index);
+void APIENTRY glDisableVertexAttribArray(GLuint index);
 
 // ---- the ES functions, fetched from the context's driver ---------------------------------
 struct EsCalls {
@@ -36,6 +43,10 @@ extern EsCalls es;
 // Units offered: the production sums up to its maximum through them; ES has at least 16
 // samplers, so four costs nothing but the key bits.
 constexpr int unitCount = 4;
+// Units a texture can be bound on, for the engine's own programs (ES and WebGL 2 let a
+// fragment shader sample at least 16); the fixed-function state of those past unitCount is
+// kept but read by no generated program.
+constexpr int imageUnitCount = 16;
 // Vertex attributes: position, colour, normal, then one coordinate set per unit.
 enum { ATTRIB_POSITION, ATTRIB_COLOUR, ATTRIB_NORMAL, ATTRIB_TEXCOORD0 };
 constexpr int attributeCount = ATTRIB_TEXCOORD0 + unitCount;
@@ -112,11 +123,12 @@ struct State {
     GLint viewport[4], scissor[4];
     GLenum matrixMode;
     int activeUnit;
-    Unit units[unitCount];
+    Unit units[imageUnitCount];
 };
 
 struct ClientArray {
     bool enabled;
+    GLboolean normalized; // the generic arrays' own choice; the fixed ones normalize integers
     GLint size;
     GLenum type;
     GLsizei stride;
@@ -126,6 +138,8 @@ struct ClientArray {
 // Everything glPushClientAttrib can save.
 struct Client {
     ClientArray vertex, colour, normal, texCoord[unitCount];
+    // The generic attribute arrays the engine's own programs read.
+    ClientArray generic[attributeCount];
     int activeUnit;
     GLint unpackAlignment, packAlignment;
 };
@@ -133,7 +147,7 @@ struct Client {
 extern State state;
 extern Client client;
 // modelview, projection, then the texture matrix of each unit: the top of each stack.
-extern Matrix modelview, projection, textureMatrix[unitCount];
+extern Matrix modelview, projection, textureMatrix[imageUnitCount];
 // Bumped by every change a generated program reads as a uniform: a program whose uniforms
 // were sent at the same count sends none.
 extern uint32_t uniformChanges;
@@ -166,14 +180,22 @@ void forgetError();
 // The index of GL_TEXTUREi_ARB, or of GL_S .. GL_Q; -1 after raising GL_INVALID_ENUM for
 // anything else.
 int unitOf(GLenum unit);
+// The same for the units a texture can be bound on (imageUnitCount).
+int imageUnitOf(GLenum unit);
 int coordinateOf(GLenum coordinate);
 
 // ---- the generated programs (gl_es_shaders.cpp) --------------------------------------------
+// The engine's own program while it has one bound (glUseProgram), else 0: then the draws use
+// it and the arrays it reads instead of a generated program.
+extern GLuint engineProgram;
 // Makes the program for the current state current, with its uniforms up to date; the units
 // whose coordinates come with a q of their own have a bit each in fourComponentUnits.
 void useProgramForState(unsigned fourComponentUnits);
 // Forgets every program: a new context has none of them.
 void forgetPrograms();
+// Builds the programs of the keys a whole render of the production is known to make, so that
+// none is compiled at a frame that needs it.
+void warmPrograms();
 // How many programs were generated, their compile time, and the frame each came in.
 void reportPrograms(FILE* out);
 

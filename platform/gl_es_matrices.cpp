@@ -10,7 +10,7 @@
 
 namespace gles {
 
-static std::vector<Matrix> modelviewStack, projectionStack, textureStack[unitCount];
+static std::vector<Matrix> modelviewStack, projectionStack, textureStack[imageUnitCount];
 
 Matrix identity()
 {

@@ -63,7 +63,13 @@ static int layerValues(GLenum name, float* out)
     case GL_TEXTURE_MATRIX: return copy(textureMatrix[state.activeUnit].m, 16);
     case GL_CURRENT_COLOR: return copy(state.colour, 4);
     case GL_CURRENT_NORMAL: return copy(state.normal, 3);
-    case GL_CURRENT_TEXTURE_COORDS: return copy(state.texCoord[state.activeUnit], 4);
+    case GL_CURRENT_TEXTURE_COORDS:
+        // A unit past the coordinate sets has none: GL refuses the question there.
+        if (state.activeUnit >= unitCount) {
+            raise(GL_INVALID_OPERATION);
+            return copy(state.texCoord[0], 4);
+        }
+        return copy(state.texCoord[state.activeUnit], 4);
     case GL_COLOR_CLEAR_VALUE: return copy(state.clearColour, 4);
     case GL_FOG_COLOR: return copy(state.fogColour, 4);
     case GL_LIGHT_MODEL_AMBIENT: return copy(state.lightModelAmbient, 4);
@@ -84,7 +90,12 @@ static int layerValues(GLenum name, float* out)
     case GL_ACTIVE_TEXTURE_ARB: return one(float(GL_TEXTURE0_ARB + state.activeUnit));
     case GL_CLIENT_ACTIVE_TEXTURE_ARB: return one(float(GL_TEXTURE0_ARB + client.activeUnit));
     case GL_TEXTURE_BINDING_2D: return one(float(unit.binding));
-    case GL_MAX_TEXTURE_UNITS_ARB: return one(float(unitCount));
+    case GL_MAX_TEXTURE_UNITS_ARB:
+    case GL_MAX_TEXTURE_COORDS: return one(float(unitCount));
+    case GL_MAX_TEXTURE_IMAGE_UNITS:
+    case GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS: return one(float(imageUnitCount));
+    case GL_MAX_VERTEX_ATTRIBS: return one(float(attributeCount));
+    case GL_CURRENT_PROGRAM: return one(float(engineProgram));
     case GL_MODELVIEW_STACK_DEPTH: return one(float(matrixStackDepth(GL_MODELVIEW)));
     case GL_PROJECTION_STACK_DEPTH: return one(float(matrixStackDepth(GL_PROJECTION)));
     case GL_TEXTURE_STACK_DEPTH: return one(float(matrixStackDepth(GL_TEXTURE)));
@@ -150,26 +161,24 @@ void glGetBooleanv(GLenum name, GLboolean* values)
 }
 
 // What the engine's checks look for: the multitexturing it requires, GL_ARB_multisample
-// because ES contexts can be multisampled. No occlusion query: WebGL 2 counts no samples.
+// because ES contexts can be multisampled, the framebuffer objects ES has (the entry points
+// of gl_es_procs.h). No occlusion query: WebGL 2 counts no samples.
 static const char extensions[] =
     "GL_ARB_multitexture GL_ARB_texture_env_combine GL_ARB_texture_env_add "
-    "GL_ARB_multisample";
+    "GL_ARB_multisample GL_ARB_framebuffer_object";
 
 const GLubyte* glGetString(GLenum name)
 {
     if (name == GL_EXTENSIONS)
         return reinterpret_cast<const GLubyte*>(extensions);
     if (name == GL_VERSION) {
-        // 1.5: what the layer offers. The engine then takes clamp-to-edge and the glow's
-        // fixed-function taps, and asks no GLSL question.
+        // 2.0: the fixed function of 1.5 and the shader entry points of 2.0, whose programs
+        // are ES's own: GL_SHADING_LANGUAGE_VERSION is ES's ("OpenGL ES GLSL ES 3.00"), which
+        // the engine's programs are written for too.
         static std::string version;
-        version = std::string("1.5 Grobulant GL layer on ") +
+        version = std::string("2.0 Grobulant GL layer on ") +
                   reinterpret_cast<const char*>(es.glGetString(GL_VERSION));
         return reinterpret_cast<const GLubyte*>(version.c_str());
-    }
-    if (name == GL_SHADING_LANGUAGE_VERSION) {
-        raise(GL_INVALID_ENUM);
-        return nullptr;
     }
     return es.glGetString(name);
 }

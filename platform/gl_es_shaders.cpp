@@ -358,10 +358,14 @@ struct Program {
     uint32_t sentAt; // uniformChanges when its uniforms were last sent
     double compileSeconds;
     long frame;
+    bool warmed; // built when the context was made, not by a draw
 };
 
 static std::unordered_map<std::string, Program> programs;
-static Program* current = nullptr;
+static Program* current = nullptr; // the generated program ES has, or had before the engine's
+GLuint engineProgram = 0;
+static double warmSeconds = 0.0;
+static int failures = 0;
 static Key currentKey;
 static double compileSeconds = 0.0;
 
@@ -370,6 +374,16 @@ void forgetPrograms()
     // The names belonged to the context that is gone.
     programs.clear();
     current = nullptr;
+    engineProgram = 0;
+    failures = 0;
+}
+
+// Unbinding the engine's program gives ES back the generated one it had: the next draw of
+// the same state then switches nothing.
+void APIENTRY glUseProgram(GLuint program)
+{
+    engineProgram = program;
+    es.glUseProgram(program ? program : current ? current->name : 0);
 }
 
 static GLuint compiled(GLenum type, const std::string& source)
@@ -384,6 +398,7 @@ static GLuint compiled(GLenum type, const std::string& source)
         char log[2048] = "";
         es.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
         fprintf(stderr, "gl layer: a generated shader does not compile: %s\n%s", log, text);
+        failures++;
     }
     return shader;
 }
@@ -409,6 +424,7 @@ static Program build(const Key& key)
         char log[2048] = "";
         es.glGetProgramInfoLog(p.name, sizeof log, nullptr, log);
         fprintf(stderr, "gl layer: a generated program does not link: %s\n", log);
+        failures++;
     }
     es.glDeleteShader(vertex);
     es.glDeleteShader(fragment);
@@ -526,23 +542,170 @@ void useProgramForState(unsigned fourComponentUnits)
     }
 }
 
+// ---- built when the context is made ---------------------------------------------------------
+
+// The keys a whole render of the production makes (glesReport prints any other a draw needed,
+// in this form): built with the context, so that no frame waits for a compile.
+// The table names only the fields a key sets; the others are zero, as GL's defaults make them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+static const Key knownKeys[] = {
+#include "platform/gl_es_known_keys.h"
+};
+#pragma GCC diagnostic pop
+
+void warmPrograms()
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (const Key& known : knownKeys) {
+        // Copied whole, so that the bytes between the fields are the table's zeros, as
+        // makeKey's are.
+        Key key;
+        memcpy(&key, &known, sizeof key);
+        const std::string bytes(reinterpret_cast<const char*>(&key), sizeof key);
+        if (programs.count(bytes))
+            continue;
+        Program& p = programs.emplace(bytes, build(key)).first->second;
+        p.warmed = true;
+    }
+    es.glUseProgram(0);
+    current = nullptr;
+    warmSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace gles
+
+GlesProgramCounts glesProgramCounts()
+{
+    GlesProgramCounts counts = {int(gles::programs.size()), 0, gles::failures};
+    for (const auto& entry : gles::programs)
+        counts.warmed += entry.second.warmed;
+    return counts;
+}
+
+namespace gles {
+
+// GL's names for the values a key holds, for the report's lines.
+static const struct {
+    unsigned value;
+    const char* name;
+} keyValueNames[] = {
+    {GL_MODULATE, "GL_MODULATE"}, {GL_REPLACE, "GL_REPLACE"}, {GL_ADD, "GL_ADD"},
+    {GL_DECAL, "GL_DECAL"}, {GL_BLEND, "GL_BLEND"}, {GL_COMBINE_ARB, "GL_COMBINE_ARB"},
+    {GL_INTERPOLATE_ARB, "GL_INTERPOLATE_ARB"}, {GL_ADD_SIGNED_ARB, "GL_ADD_SIGNED_ARB"},
+    {GL_SUBTRACT_ARB, "GL_SUBTRACT_ARB"}, {GL_DOT3_RGB_ARB, "GL_DOT3_RGB_ARB"},
+    {GL_DOT3_RGBA_ARB, "GL_DOT3_RGBA_ARB"}, {GL_TEXTURE, "GL_TEXTURE"},
+    {GL_PREVIOUS_ARB, "GL_PREVIOUS_ARB"}, {GL_CONSTANT_ARB, "GL_CONSTANT_ARB"},
+    {GL_PRIMARY_COLOR_ARB, "GL_PRIMARY_COLOR_ARB"}, {GL_SRC_COLOR, "GL_SRC_COLOR"},
+    {GL_ONE_MINUS_SRC_COLOR, "GL_ONE_MINUS_SRC_COLOR"}, {GL_SRC_ALPHA, "GL_SRC_ALPHA"},
+    {GL_ONE_MINUS_SRC_ALPHA, "GL_ONE_MINUS_SRC_ALPHA"}, {GL_LINEAR, "GL_LINEAR"},
+    {GL_EXP, "GL_EXP"}, {GL_EXP2, "GL_EXP2"}, {GL_NEVER, "GL_NEVER"}, {GL_LESS, "GL_LESS"},
+    {GL_EQUAL, "GL_EQUAL"}, {GL_LEQUAL, "GL_LEQUAL"}, {GL_GREATER, "GL_GREATER"},
+    {GL_NOTEQUAL, "GL_NOTEQUAL"}, {GL_GEQUAL, "GL_GEQUAL"},
+};
+
+enum ValueKind { PLAIN, GL_NAME, GENERATION };
+
+static std::string valueText(unsigned value, ValueKind kind)
+{
+    static const char* const generations[] = {"GEN_OFF",    "GEN_OBJECT", "GEN_EYE",
+                                              "GEN_SPHERE", "GEN_NORMAL", "GEN_REFLECTION"};
+    if (kind == GENERATION && value < sizeof generations / sizeof *generations)
+        return generations[value];
+    if (kind == GL_NAME)
+        for (const auto& entry : keyValueNames)
+            if (entry.value == value)
+                return entry.name;
+    char text[16];
+    snprintf(text, sizeof text, kind == GL_NAME ? "0x%x" : "%u", value);
+    return text;
+}
+
+// A key as the initializer of gl_es_known_keys.h holds it: the fields that are not 0.
+static std::string keyText(const Key& key)
+{
+    auto add = [](std::string& to, const std::string& piece) {
+        to += (to.empty() ? "" : ", ") + piece;
+    };
+    auto field = [&add](std::string& to, const char* name, unsigned value, ValueKind kind) {
+        if (value)
+            add(to, std::string(".") + name + " = " + valueText(value, kind));
+    };
+    auto list = [&add](std::string& to, const char* name, const auto& values, ValueKind kind) {
+        bool any = false;
+        std::string items;
+        for (unsigned value : values) {
+            any = any || value;
+            add(items, valueText(value, kind));
+        }
+        if (any)
+            add(to, std::string(".") + name + " = {" + items + "}");
+    };
+    std::string fields;
+    field(fields, "lighting", key.lighting, PLAIN);
+    field(fields, "colourMaterial", key.colourMaterial, PLAIN);
+    field(fields, "normalize", key.normalize, PLAIN);
+    field(fields, "pointLight", key.pointLight, PLAIN);
+    field(fields, "flat", key.flat, PLAIN);
+    field(fields, "fogMode", key.fogMode, GL_NAME);
+    field(fields, "alphaFunction", key.alphaFunction, GL_NAME);
+    int lastOn = -1;
+    for (int u = 0; u < unitCount; u++)
+        if (key.units[u].on)
+            lastOn = u;
+    std::string units;
+    for (int u = 0; u <= lastOn; u++) {
+        const UnitKey& k = key.units[u];
+        std::string unit;
+        field(unit, "on", k.on, PLAIN);
+        field(unit, "alpha", k.alpha, PLAIN);
+        field(unit, "projective", k.projective, PLAIN);
+        list(unit, "generation", k.generation, GENERATION);
+        field(unit, "mode", k.mode, GL_NAME);
+        field(unit, "combineRgb", k.combineRgb, GL_NAME);
+        field(unit, "combineAlpha", k.combineAlpha, GL_NAME);
+        list(unit, "sourceRgb", k.sourceRgb, GL_NAME);
+        list(unit, "sourceAlpha", k.sourceAlpha, GL_NAME);
+        list(unit, "operandRgb", k.operandRgb, GL_NAME);
+        list(unit, "operandAlpha", k.operandAlpha, GL_NAME);
+        add(units, "{" + unit + "}");
+    }
+    if (lastOn >= 0)
+        add(fields, ".units = {" + units + "}");
+    return "{" + fields + "},";
+}
+
 void reportPrograms(FILE* out)
 {
-    // How many came in at each frame, in frame order: a program is built the first time a
-    // draw needs it and never again.
+    // How many came in at each frame, in frame order: a program is built when the context is
+    // made or the first time a draw needs it, and never again.
     std::map<long, int> byFrame;
     double slowest = 0.0;
+    int warmed = 0;
     for (const auto& entry : programs) {
-        byFrame[entry.second.frame]++;
+        warmed += entry.second.warmed;
+        if (!entry.second.warmed)
+            byFrame[entry.second.frame]++;
         slowest = entry.second.compileSeconds > slowest ? entry.second.compileSeconds : slowest;
     }
-    fprintf(out, "gl layer: %zu programs generated, %.1f ms compiling them (the slowest %.1f ms); "
-                 "programs first needed at frame:",
-            programs.size(), compileSeconds * 1000.0, slowest * 1000.0);
+    fprintf(out,
+            "gl layer: %zu programs generated, %.1f ms compiling them (the slowest %.1f ms); %d "
+            "built with the context in %.1f ms, %zu by draws",
+            programs.size(), compileSeconds * 1000.0, slowest * 1000.0, warmed,
+            warmSeconds * 1000.0, programs.size() - size_t(warmed));
+    if (!byFrame.empty())
+        fprintf(out, ", first needed at frame:");
     for (const auto& frame : byFrame)
         fprintf(out, " %ld%s", frame.first,
                 frame.second > 1 ? (" (" + std::to_string(frame.second) + ")").c_str() : "");
     fprintf(out, "\n");
+    for (const auto& entry : programs)
+        if (!entry.second.warmed) {
+            Key key;
+            memcpy(&key, entry.first.data(), sizeof key);
+            fprintf(out, "gl layer: built by a draw at frame %ld: %s\n", entry.second.frame,
+                    keyText(key).c_str());
+        }
 }
 
 } // namespace gles

@@ -27,7 +27,7 @@ namespace gles {
 EsCalls es;
 State state;
 Client client;
-Matrix modelview, projection, textureMatrix[unitCount];
+Matrix modelview, projection, textureMatrix[imageUnitCount];
 uint32_t uniformChanges = 0;
 Counts counts;
 long framesEnded = 0;
@@ -44,13 +44,24 @@ struct SavedClient {
 };
 static std::vector<SavedClient> clientStack;
 
-int unitOf(GLenum unit)
+// The index of GL_TEXTUREi_ARB below `count`, or -1 after raising GL_INVALID_ENUM.
+static int unitBelow(GLenum unit, int count)
 {
     const int u = int(unit) - GL_TEXTURE0_ARB;
-    if (u >= 0 && u < unitCount)
+    if (u >= 0 && u < count)
         return u;
     raise(GL_INVALID_ENUM);
     return -1;
+}
+
+int unitOf(GLenum unit)
+{
+    return unitBelow(unit, unitCount);
+}
+
+int imageUnitOf(GLenum unit)
+{
+    return unitBelow(unit, imageUnitCount);
 }
 
 int coordinateOf(GLenum coordinate)
@@ -264,7 +275,7 @@ static void applyToEs()
     es.glFrontFace(state.frontFace);
     es.glViewport(state.viewport[0], state.viewport[1], state.viewport[2], state.viewport[3]);
     es.glScissor(state.scissor[0], state.scissor[1], state.scissor[2], state.scissor[3]);
-    for (int u = 0; u < unitCount; u++) {
+    for (int u = 0; u < imageUnitCount; u++) {
         es.glActiveTexture(GL_TEXTURE0 + u);
         es.glBindTexture(GL_TEXTURE_2D, state.units[u].binding);
     }
@@ -309,6 +320,7 @@ int glesContextMade()
     forgetPrograms();
     forgetTextures();
     startVertices();
+    warmPrograms();
     applyToEs();
     glEntry = GlEntryPoints{
 #define GL_ENTRY(name) &gles::name,
@@ -320,13 +332,16 @@ int glesContextMade()
 
 void* glesGetProc(const char* name)
 {
-    static const struct {
+    // ES's functions are looked up at each call: a new context fetches them anew.
+    const struct {
         const char* name;
         void* entry;
     } entries[] = {
-        {"glActiveTextureARB", reinterpret_cast<void*>(&gles::glActiveTextureARB)},
-        {"glClientActiveTextureARB", reinterpret_cast<void*>(&gles::glClientActiveTextureARB)},
-        {"glMultiTexCoord2fARB", reinterpret_cast<void*>(&gles::glMultiTexCoord2fARB)},
+#define GL_OWN(proc) {#proc, reinterpret_cast<void*>(&gles::proc)},
+#define GL_PASSED(proc) {#proc, reinterpret_cast<void*>(es.proc)},
+#include "platform/gl_es_procs.h"
+#undef GL_OWN
+#undef GL_PASSED
     };
     for (const auto& entry : entries)
         if (strcmp(entry.name, name) == 0)
@@ -382,7 +397,7 @@ void glPopAttrib()
     }
     if (saved.mask & GL_ENABLE_BIT) {
         state.enables = saved.state.enables;
-        for (int u = 0; u < unitCount; u++)
+        for (int u = 0; u < imageUnitCount; u++)
             state.units[u].enables = saved.state.units[u].enables;
     }
     RESTORE(GL_POLYGON_BIT, cullFaceMode);
@@ -424,7 +439,7 @@ void glPopAttrib()
     RESTORE(GL_TRANSFORM_BIT, matrixMode);
     if (saved.mask & GL_TEXTURE_BIT) {
         state.activeUnit = saved.state.activeUnit;
-        for (int u = 0; u < unitCount; u++) {
+        for (int u = 0; u < imageUnitCount; u++) {
             const unsigned enables = state.units[u].enables;
             state.units[u] = saved.state.units[u];
             // The unit's enables belong to the enable group: only it restores them.

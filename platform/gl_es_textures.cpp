@@ -34,7 +34,7 @@ bool textureHasAlpha(GLuint texture)
 
 void APIENTRY glActiveTextureARB(GLenum unit)
 {
-    const int u = unitOf(unit);
+    const int u = imageUnitOf(unit);
     if (u < 0)
         return;
     state.activeUnit = u;
@@ -279,16 +279,20 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoi
         raise(GL_INVALID_OPERATION);
         return;
     }
+    // The engine's own framebuffers are bound again afterwards; a framebuffer's read buffer is
+    // its own, and a new one reads its first attachment.
+    GLint drawn = 0, read = 0;
+    es.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    es.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     GLuint framebuffer = 0;
     es.glGenFramebuffers(1, &framebuffer);
     es.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     es.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                               state.units[state.activeUnit].binding, level);
-    es.glReadBuffer(GL_COLOR_ATTACHMENT0);
     es.glReadPixels(0, 0, size[0], size[1], GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    es.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    es.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    es.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
     es.glDeleteFramebuffers(1, &framebuffer);
-    es.glReadBuffer(GL_BACK);
 }
 
 void glGetTexParameteriv(GLenum target, GLenum name, GLint* value)

@@ -29,6 +29,7 @@ struct Layout {
     GLenum type[attributeCount];
     GLsizei stride[attributeCount];
     size_t offset[attributeCount];
+    GLboolean normalized[attributeCount];
 };
 
 // A draw a list replays: its vertices and indices in buffers of its own.
@@ -200,19 +201,23 @@ static const float* currentValue(int attribute)
 }
 
 // Draws indexCount indices of the bound element buffer over the bound vertex buffer laid out
-// as `layout`, with the program of the current state.
+// as `layout`, with the program of the current state, or the engine's while it has one bound
+// (which reads the position as attribute 0, as GL gives it to a program).
 static void drawBound(const Layout& layout, GLenum mode, GLsizei indexCount)
 {
-    unsigned fourComponentUnits = 0;
-    for (int u = 0; u < unitCount; u++)
-        if (layout.present >> (ATTRIB_TEXCOORD0 + u) & 1 && layout.size[ATTRIB_TEXCOORD0 + u] == 4)
-            fourComponentUnits |= 1u << u;
-    useProgramForState(fourComponentUnits);
+    if (!engineProgram) {
+        unsigned fourComponentUnits = 0;
+        for (int u = 0; u < unitCount; u++)
+            if (layout.present >> (ATTRIB_TEXCOORD0 + u) & 1 &&
+                layout.size[ATTRIB_TEXCOORD0 + u] == 4)
+                fourComponentUnits |= 1u << u;
+        useProgramForState(fourComponentUnits);
+    }
     for (int a = 0; a < attributeCount; a++) {
         const bool present = layout.present >> a & 1;
         if (present) {
-            es.glVertexAttribPointer(a, layout.size[a], layout.type[a],
-                                     layout.type[a] != GL_FLOAT, layout.stride[a],
+            es.glVertexAttribPointer(a, layout.size[a], layout.type[a], layout.normalized[a],
+                                     layout.stride[a],
                                      reinterpret_cast<const void*>(layout.offset[a]));
             if (!arrayOn[a])
                 es.glEnableVertexAttribArray(a);
@@ -334,6 +339,7 @@ void glEnd()
         // Coordinates come only from the two-value setters: r 0 and q 1, ES's defaults.
         layout.size[a] = a == ATTRIB_NORMAL ? 3 : a >= ATTRIB_TEXCOORD0 ? 2 : 4;
         layout.type[a] = GL_FLOAT;
+        layout.normalized[a] = GL_FALSE;
         layout.stride[a] = sizeof(Vertex);
         layout.offset[a] = a < ATTRIB_TEXCOORD0
                                ? offsets[a]
@@ -386,6 +392,39 @@ static void pointTo(ClientArray* array, GLint size, GLenum type, GLsizei stride,
     array->type = type;
     array->stride = stride;
     array->pointer = pointer;
+    // GL normalizes integer colours, normals and coordinates of the fixed arrays.
+    array->normalized = type != GL_FLOAT;
+}
+
+// The generic array `index`, null after raising GL_INVALID_VALUE past the ones the layer has
+// (it answers GL_MAX_VERTEX_ATTRIBS with their number).
+static ClientArray* genericArray(GLuint index)
+{
+    if (index < GLuint(attributeCount))
+        return &client.generic[index];
+    raise(GL_INVALID_VALUE);
+    return nullptr;
+}
+
+void APIENTRY glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                    GLsizei stride, const void* pointer)
+{
+    if (ClientArray* array = genericArray(index)) {
+        pointTo(array, size, type, stride, pointer);
+        array->normalized = normalized;
+    }
+}
+
+void APIENTRY glEnableVertexAttribArray(GLuint index)
+{
+    if (ClientArray* array = genericArray(index))
+        array->enabled = true;
+}
+
+void APIENTRY glDisableVertexAttribArray(GLuint index)
+{
+    if (ClientArray* array = genericArray(index))
+        array->enabled = false;
 }
 
 void glVertexPointer(GLint size, GLenum type, GLsizei stride, const GLvoid* pointer)
@@ -420,13 +459,17 @@ static size_t typeBytes(GLenum type)
 }
 
 // Copies vertices first .. first+count-1 of every enabled array the draw reads (all of them
-// for a list) into `packed`, one array after the other; their layout.
+// for a list; the generic ones for the engine's program) into `packed`, one array after the
+// other; their layout.
 static Layout packArrays(GLsizei first, GLsizei count)
 {
     const ClientArray* arrays[attributeCount] = {&client.vertex, &client.colour, &client.normal};
     for (int u = 0; u < unitCount; u++)
         arrays[ATTRIB_TEXCOORD0 + u] = &client.texCoord[u];
-    const unsigned read = recording ? ~0u : attributesRead();
+    if (engineProgram)
+        for (int a = 0; a < attributeCount; a++)
+            arrays[a] = &client.generic[a];
+    const unsigned read = recording || engineProgram ? ~0u : attributesRead();
     Layout layout = {};
     packed.clear();
     for (int a = 0; a < attributeCount; a++) {
@@ -449,8 +492,9 @@ static Layout packArrays(GLsizei first, GLsizei count)
         layout.type[a] = array->type;
         layout.stride[a] = GLsizei(element);
         layout.offset[a] = offset;
+        layout.normalized[a] = array->normalized;
     }
-    if (!client.vertex.enabled)
+    if (!arrays[ATTRIB_POSITION]->enabled)
         layout.present = 0;
     return layout;
 }

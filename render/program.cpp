@@ -1,15 +1,23 @@
 // Shader programs from bodies shared by desktop GLSL and GLSL ES.
 #include "render/program.h"
 
-#include <cstring>
 #include <initializer_list>
 
-// A context of OpenGL ES names itself so in GL_VERSION; any other runs desktop GLSL.
+// The language is the one the capability check found: GLSL ES on an ES context and on the
+// GL layer (whose GL_VERSION is a desktop one), desktop GLSL elsewhere. The bodies round to
+// whole steps of the colour buffer with roundEven, where halfway happens often (a tap is an
+// eighth of a texel); on ES, Mesa hands a texel v to a program a hair below v / 255, which
+// would round every such halfway value down. There, as in the GL layer's own programs, a value
+// within 1/64 of a step from halfway counts as halfway.
 static const char* preamble()
 {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version && std::strncmp(version, "OpenGL ES", 9) == 0)
-        return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (zintShadersEs())
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+               "float stepsRounded(float x) { return roundEven(round(x * 32.0) / 32.0); }\n"
+               "vec2 stepsRounded(vec2 x) { return roundEven(round(x * 32.0) / 32.0); }\n"
+               "vec3 stepsRounded(vec3 x) { return roundEven(round(x * 32.0) / 32.0); }\n"
+               "vec4 stepsRounded(vec4 x) { return roundEven(round(x * 32.0) / 32.0); }\n"
+               "#define roundEven stepsRounded\n";
     return "#version 130\n";
 }
 

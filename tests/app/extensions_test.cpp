@@ -1,4 +1,5 @@
-// Extension lookup by whole tokens, and the clamp mode read from GL_VERSION.
+// Extension lookup by whole tokens, the clamp mode read from GL_VERSION, and the shading
+// language read from GL_SHADING_LANGUAGE_VERSION.
 #include "app/extensions.h"
 #include "app/window.h"
 
@@ -66,4 +67,31 @@ TEST(ClampMode, EdgeClampFromVersionOnePointTwo)
     for (const VersionCase& c : cases)
         EXPECT_EQ(zintClampModeFor(c.version), c.expected)
             << "GL_VERSION \"" << (c.version ? c.version : "(null)") << "\"";
+}
+
+struct LanguageCase {
+    const char* text;
+    int version, es;
+};
+
+TEST(ShadingLanguage, ReadsDesktopAndEsVersions)
+{
+    const LanguageCase cases[] = {
+        {"1.30", 130, 0},
+        {"4.50", 450, 0},
+        {"1.20 NVIDIA via Cg compiler", 120, 0},
+        {"OpenGL ES GLSL ES 3.00", 300, 1},
+        {"OpenGL ES GLSL ES 3.20 Mesa 22.3.6", 320, 1},
+        {"OpenGL ES GLSL ES 1.0.17", 100, 1},
+        {"WebGL GLSL ES 3.00", 0, 0}, // a browser's own; its GL library prefixes ES's name
+        {"OpenGL ES GLSL ES ", 0, 0},
+        {"GLSL 1.30", 0, 0},
+        {"", 0, 0},
+        {nullptr, 0, 0},
+    };
+    for (const LanguageCase& c : cases) {
+        int es = -1;
+        EXPECT_EQ(zintShadingLanguageIn(c.text, &es), c.version) << (c.text ? c.text : "(null)");
+        EXPECT_EQ(es, c.es) << (c.text ? c.text : "(null)");
+    }
 }

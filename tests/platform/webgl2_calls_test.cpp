@@ -60,11 +60,26 @@ TEST(GlLayerCalls, EveryFetchedEsFunctionIsAWebGl2One)
         EXPECT_TRUE(webgl2.count(name)) << name << " is called by the layer but WebGL 2 lacks it";
 }
 
+TEST(GlLayerCalls, WhatTheLayerHandsOutByNameIsItsOwnOrAFetchedEsFunction)
+{
+    const std::set<std::string> calls = listed("gl_es_calls.h", "ES_CALL");
+    const std::set<std::string> passed = listed("gl_es_procs.h", "GL_PASSED");
+    ASSERT_GT(passed.size(), 10u) << "the layer's list of entry points by name was not read";
+    for (const std::string& name : passed)
+        EXPECT_TRUE(calls.count(name)) << name << " is handed out but not fetched from ES";
+    const std::set<std::string> own = listed("gl_es_procs.h", "GL_OWN");
+    for (const std::string& name : own)
+        EXPECT_FALSE(passed.count(name)) << name << " is listed as both the layer's and ES's";
+    // The layer's own ones are its functions of that name: the next case finds them called.
+    EXPECT_TRUE(own.count("glUseProgram"));
+}
+
 TEST(GlLayerCalls, TheSourcesReachEsOnlyThroughTheFetchedFunctions)
 {
     const std::set<std::string> calls = listed("gl_es_calls.h", "ES_CALL");
     std::set<std::string> own = listed("gl_es_entries.h", "GL_ENTRY");
-    own.insert({"glActiveTextureARB", "glClientActiveTextureARB", "glMultiTexCoord2fARB"});
+    const std::set<std::string> byName = listed("gl_es_procs.h", "GL_OWN");
+    own.insert(byName.begin(), byName.end());
     // A call is "es.glName(", one of the layer's own GL 1.x functions, or a fault.
     const std::regex call("(es\\.|::|\\b)(glu?[A-Z]\\w*)\\s*\\(");
     const std::vector<fs::path> sources = layerSources();
