@@ -198,11 +198,21 @@ static void startPart(const RenderOptions& options, RunningPart* part)
 
 static RunningPart* running;
 
+// Mesa's software rasterizer starts a thread for every processor in every process: parts
+// many times the processors, whose threads meet at the end of every pass and wait there for
+// whichever one the system has put aside. Each part gets its share instead.
+static void shareRasterizerThreads(int parts)
+{
+    const int share = std::max(2, platformProcessorCount() / parts);
+    platformSetEnvironmentDefault("LP_NUM_THREADS", std::to_string(share).c_str());
+}
+
 void renderVideoInParts(const RenderOptions& options, const VideoStretch& stretch, int parts)
 {
     // Never freed, and held by a global, not a local: a stop leaves the threads that hear
     // them running until the process ends, so nothing may destroy them at exit.
     running = new RunningPart[size_t(parts)];
+    shareRasterizerThreads(parts);
     for (int i = 0; i < parts; i++) {
         running[i].first = int(int64_t(stretch.frames) * i / parts);
         running[i].count = int(int64_t(stretch.frames) * (i + 1) / parts) - running[i].first;
