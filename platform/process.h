@@ -1,7 +1,8 @@
 // Another program run beside this one, fed through its standard input or heard through its
 // standard output, and a temporary file for it to read: how grobulant-render hands its frames
-// and sound to ffmpeg and runs a video in several processes of its own; the processors it
-// may use and the processor time it has used, which its benchmark reports; and the heap made
+// and sound to ffmpeg and runs a video in several processes of its own; an environment
+// variable the programs it starts inherit; the processors it may use and the processor time
+// it has used, which its benchmark reports; and the heap made
 // ready for the driver's textures before loading. POSIX underneath on Linux
 // (process_posix.cpp), the Win32 process calls on Windows (process_win32.cpp).
 #pragma once
@@ -24,6 +25,9 @@ int platformWaitProcess(PlatformProcess* process);
 // A new, empty temporary file opened for binary writing, whose name ends in suffix; its name
 // goes to path. Null on failure, with the system's error code in *error.
 FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* error);
+// Sets the environment variable `name` to value for this process and every program it starts
+// from now on, unless it is set already (the user's setting wins).
+void platformSetEnvironmentDefault(const char* name, const char* value);
 // The processors this process may run on (fewer than the machine's under taskset or an
 // affinity mask); at least 1.
 int platformProcessorCount();

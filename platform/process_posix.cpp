@@ -102,6 +102,11 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     return fdopen(fd, "wb");
 }
 
+void platformSetEnvironmentDefault(const char* name, const char* value)
+{
+    setenv(name, value, 0);
+}
+
 int platformProcessorCount()
 {
 #if defined(__GLIBC__)

@@ -41,6 +41,11 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     return fdopen(fd, "wb");
 }
 
+void platformSetEnvironmentDefault(const char* name, const char* value)
+{
+    setenv(name, value, 0);
+}
+
 // A page runs no processes of its own, so a video is never split into parts here.
 int platformProcessorCount()
 {

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <cstdlib>
 
 #include <string>
 
@@ -125,6 +126,12 @@ FILE* platformTemporaryFile(const char* suffix, char* path, size_t size, int* er
     }
     *error = int(ERROR_FILE_EXISTS);
     return nullptr;
+}
+
+void platformSetEnvironmentDefault(const char* name, const char* value)
+{
+    if (!getenv(name))
+        _putenv_s(name, value);
 }
 
 int platformProcessorCount()

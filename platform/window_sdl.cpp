@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 struct PlatformWindow {
@@ -166,8 +167,17 @@ int platformCreateContext(PlatformWindow* window)
     if (!window->sdl)
         return 0;
     window->context = SDL_GL_CreateContext(window->sdl);
-    if (!window->context || SDL_GL_MakeCurrent(window->sdl, window->context) != 0)
+    if (!window->context || SDL_GL_MakeCurrent(window->sdl, window->context) != 0) {
+        // The production's own message follows; this says what the driver refused and why.
+        const char* kind = "OpenGL";
+#ifdef GROBULANT_GL_LAYER
+        if (glesLayer)
+            kind = "OpenGL ES 3.0";
+#endif
+        fprintf(stderr, "The driver made no %s context for the window: %s\n", kind,
+                SDL_GetError());
         return 0;
+    }
 #ifdef GROBULANT_GL_LAYER
     // The layer starts afresh on every context: a new one has none of its programs.
     if (glesLayer && !glesContextMade())

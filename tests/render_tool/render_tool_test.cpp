@@ -147,6 +147,19 @@ TEST_F(RenderTool, WithoutDataItSaysWhereToRunFrom)
     }
 }
 
+// A driver that makes no context of the kind asked for (here: Mesa told to offer ES 2.0 at
+// most, so no ES 3.0 context for --gles) is named on stderr before the production's message.
+TEST_F(RenderTool, ContextTheDriverRefusesIsNamedWithItsReason)
+{
+    ToolRun run =
+        runTool(work, "--gles --frames 0 --out o", false, "MESA_GLES_VERSION_OVERRIDE=2.0");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("The driver made no OpenGL ES 3.0 context for the window: "),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Init failed!"), std::string::npos) << run.err;
+}
+
 // Under a display a box would wait for a click until the minute runs out; the run must end by
 // itself with the message on stderr.
 TEST_F(RenderTool, MissingSoundtrackExitsOneWithTheMessageAndNoBox)

@@ -50,7 +50,7 @@ static const char* const helpText =
     "  --fps N           frames per second of the video (1 to 240)\n"
     "  --from T --to T   the stretch of the video (default: 0 to the soundtrack's end)\n"
     "  --jobs N          the video drawn in N processes at once (1 to 64; default: one for\n"
-    "                    every three cores), each a stretch of its frames, joined into one file\n"
+    "                    every two cores), each a stretch of its frames, joined into one file\n"
     "                    whose every frame is what one process draws\n"
     "  --lossless        the video without loss (FFV1 and FLAC; a .mkv name): frames to compare\n"
     "  --part F,N        used by --jobs: frames F to F+N-1 of the video alone, no sound, each\n"

@@ -37,10 +37,11 @@
 static const int drawsPerFrame = 2;
 // One process drawing a video keeps 3 to 4.5 cores busy at 640x480 and 6 to 7 at 1920x1080,
 // ffmpeg's encoding included: the driver's rasterizer threads wait for the main thread's
-// draw calls and for each capture. One process for every three cores keeps every core busy
-// at the smaller sizes and leaves the larger ones a little over-subscribed, which costs next
-// to nothing.
-static const int coresAJob = 3;
+// draw calls and for each capture. With the rasterizer's threads shared out among the parts
+// (shareRasterizerThreads), one process for every two cores draws a video faster than one for
+// every three (6.3 s against 7.0 s for 835 frames at 640x480 on 15 cores); at 1920x1080 the
+// parts are a little over-subscribed, which costs next to nothing.
+static const int coresAJob = 2;
 // Fewer frames than this a part are not worth a process's start-up.
 static const int shortestPart = 16;
 
@@ -198,11 +199,21 @@ static void startPart(const RenderOptions& options, RunningPart* part)
 
 static RunningPart* running;
 
+// Mesa's software rasterizer starts a thread for every processor in every process: parts
+// many times the processors, whose threads meet at the end of every pass and wait there for
+// whichever one the system has put aside. Each part gets its share instead.
+static void shareRasterizerThreads(int parts)
+{
+    const int share = std::max(2, platformProcessorCount() / parts);
+    platformSetEnvironmentDefault("LP_NUM_THREADS", std::to_string(share).c_str());
+}
+
 void renderVideoInParts(const RenderOptions& options, const VideoStretch& stretch, int parts)
 {
     // Never freed, and held by a global, not a local: a stop leaves the threads that hear
     // them running until the process ends, so nothing may destroy them at exit.
     running = new RunningPart[size_t(parts)];
+    shareRasterizerThreads(parts);
     for (int i = 0; i < parts; i++) {
         running[i].first = int(int64_t(stretch.frames) * i / parts);
         running[i].count = int(int64_t(stretch.frames) * (i + 1) / parts) - running[i].first;

@@ -47,7 +47,7 @@ void videoFinish(const std::string& unfinished, const char* file, int done, int 
 void videoJoinParts(const RenderOptions& options, const VideoStretch& stretch,
                     const std::vector<std::string>& parts, const std::string& file);
 
-// How many processes draw the video: --jobs (by default one for every three cores), fewer
+// How many processes draw the video: --jobs (by default one for every two cores), fewer
 // when the parts would be too short to pay for their start-up.
 int videoPartCount(const RenderOptions& options, const VideoStretch& stretch);
 // --part: frames F to F + N - 1 alone, without sound, into options.videoFile; each frame
