@@ -116,6 +116,11 @@ void zintMeshDraw(const Mesh* mesh, uint32_t renderFlags)
 {
     zintPushState();
     zintRenderMode(renderFlags);
-    glCallList(mesh->list);
+    zintMeshDrawUnderCurrentState(mesh);
     zintPopState();
+}
+
+void zintMeshDrawUnderCurrentState(const Mesh* mesh)
+{
+    glCallList(mesh->list);
 }

@@ -31,3 +31,7 @@ void zintMeshFree(Mesh* mesh);
 // Draws mesh at the current modelview matrix under the preset renderFlags; GL state is left
 // as found, but for the colour and texture bindings the caller chose.
 void zintMeshDraw(const Mesh* mesh, uint32_t renderFlags);
+// Draws mesh at the current modelview matrix under whatever state is set: for a run of draws
+// under one preset, which the caller sets once (zintMeshDraw sets it, and gives it back, each
+// time).
+void zintMeshDrawUnderCurrentState(const Mesh* mesh);

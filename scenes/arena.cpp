@@ -10,7 +10,10 @@
 #include "geometry/sprites.h"
 #include "render/state.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 static const float pi = 3.14159265358979f;
 
@@ -216,37 +219,99 @@ const Texture* arenaTileImage(int kind, float t)
     }
 }
 
-void arenaTile(Vec3 position, float size, float spin, int kind, float brightness, float t)
+// The tile's own turn and place about the current matrix; the aliens stand a little back and
+// larger.
+static void placeTile(Vec3 position, float size, float spin, int kind)
 {
-    glColor4f(brightness, brightness, brightness, 1.0f);
-    glPushMatrix();
     glTranslatef(position.x, position.y, position.z);
     glScalef(size, size, size);
     glRotatef(360.0f * spin, 0.0f, 1.0f, 0.0f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     if (kind % 6 == 0) {
-        // The aliens stand a little back and larger.
         glTranslatef(0.0f, 0.0f, -0.3f);
         glScalef(1.3f, 1.3f, 1.3f);
     }
+}
+
+static const uint32_t tileRender = RENDER_ADD | RENDER_NOZWRITE | RENDER_NOCULL;  // 0x640
+
+void arenaTile(Vec3 position, float size, float spin, int kind, float brightness, float t)
+{
+    glColor4f(brightness, brightness, brightness, 1.0f);
+    glPushMatrix();
+    placeTile(position, size, spin, kind);
     zintTextureBind(arenaTileImage(kind, t), 0);
-    zintMeshDraw(unitTile, RENDER_ADD | RENDER_NOZWRITE | RENDER_NOCULL);  // 0x640
+    zintMeshDraw(unitTile, tileRender);
     glPopMatrix();
 }
 
-// The 251 tiles at point set A, flying out with g during the burst.
-static void drawTiles(float g, float q, float t)
+// Tile j of point set A: where it stands as g spreads the set, and its spin.
+static Vec3 tilePosition(int j, float g)
 {
-    glPushMatrix();
-    // Point set A is stored as (y, z, x) of the models' frame and 0.55 lower.
+    const float* p = pointSetA.vertices[j];
+    // Point set A is stored as (y, z, x) of the models' frame.
+    return {(1.0f + g) * p[1], (1.0f + g) * p[2], (1.0f + 0.1f * g) * p[0]};
+}
+
+static float tileSpin(int j)
+{
+    return sinf(0.75421f * float(j) + 0.2f * float(j % 3));
+}
+
+void arenaTileFrame()
+{
+    // Point set A lies 0.55 lower than the models' frame.
     glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     glTranslatef(0.0f, 0.0f, 0.55f);
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
-    for (int j = 0; j < pointSetA.vertexCount; j++) {
-        const float* p = pointSetA.vertices[j];
-        const Vec3 at = {(1.0f + g) * p[1], (1.0f + g) * p[2], (1.0f + 0.1f * g) * p[0]};
-        arenaTile(at, 1.2f, sinf(0.75421f * float(j) + 0.2f * float(j % 3)), j % 18, q, t);
+}
+
+void arenaTilesOneByOne(float g, float q, float t)
+{
+    for (int j = 0; j < pointSetA.vertexCount; j++)
+        arenaTile(tilePosition(j, g), 1.2f, tileSpin(j), j % 18, q, t);
+}
+
+// The 251 tiles as arenaTile draws them one by one: each is added and none writes depth, so
+// the order they come in changes no pixel of a frame buffer that adds whole steps (llvmpipe's:
+// the same pictures; a driver that blends in floating point may round a step apart where tiles
+// overlap). Drawn image by image under one preset, the driver checks its state a few times a
+// frame instead of for every tile, which took 2 to 4 ms of the main thread on many cores.
+void arenaTiles(float g, float q, float t)
+{
+    const int count = pointSetA.vertexCount;
+    std::vector<const Texture*> images(static_cast<size_t>(count));
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int j = 0; j < count; j++) {
+        images[size_t(j)] = arenaTileImage(j % 18, t);
+        order[size_t(j)] = j;
     }
+    std::stable_sort(order.begin(), order.end(), [&images](int a, int b) {
+        return std::less<const Texture*>()(images[size_t(a)], images[size_t(b)]);
+    });
+    zintPushState();
+    zintRenderMode(tileRender);
+    glColor4f(q, q, q, 1.0f);
+    const Texture* bound = nullptr;
+    for (int j : order) {
+        glPushMatrix();
+        placeTile(tilePosition(j, g), 1.2f, tileSpin(j), j % 18);
+        if (images[size_t(j)] != bound) {
+            bound = images[size_t(j)];
+            zintTextureBind(bound, 0);
+        }
+        zintMeshDrawUnderCurrentState(unitTile);
+        glPopMatrix();
+    }
+    zintPopState();
+}
+
+// The tiles flying out with g during the burst.
+static void drawTiles(float g, float q, float t)
+{
+    glPushMatrix();
+    arenaTileFrame();
+    arenaTiles(g, q, t);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glPopMatrix();
 }

@@ -52,3 +52,10 @@ void sceneArena(CameraEye eye, Vec3 target, float t, float w);
 // One picture tile at position: size, turned spin full turns about the vertical, the image
 // of its kind at t, in grey brightness.
 void arenaTile(Vec3 position, float size, float spin, int kind, float brightness, float t);
+// Turns the current matrix from the models' frame to point set A's, where the tiles stand.
+void arenaTileFrame();
+// The 251 tiles of point set A in point set A's frame, spread by g, in grey brightness q:
+// what arenaTilesOneByOne draws, pixel for pixel, drawn image by image under one preset.
+void arenaTiles(float g, float q, float t);
+// The same tiles as 251 calls of arenaTile: the plain way, which arenaTiles is measured against.
+void arenaTilesOneByOne(float g, float q, float t);

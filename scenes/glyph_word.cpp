@@ -60,13 +60,18 @@ static void drawCubes(const GlyphBeat& beat)
     // Glyph rows count downwards.
     glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
     const float half = beat.pulse / 2.0f;
+    // One preset for the run of cubes, set once: set and given back for each cube, it had the
+    // driver check its whole state again at every one.
+    zintPushState();
+    zintRenderMode(0);
     for (int c = 0; c < count; c++) {
         glPushMatrix();
         glTranslatef(float(cells[c][0]), float(cells[c][1]), 0.0f);
         glScalef(half, half, half);
-        zintMeshDraw(unitBox, 0);
+        zintMeshDrawUnderCurrentState(unitBox);
         glPopMatrix();
     }
+    zintPopState();
     glPopMatrix();
 }
 

@@ -65,7 +65,8 @@ static void rotateAbout(float degrees, float x, float y, float z)
         glRotatef(degrees, x, y, z);
 }
 
-// The three nested cubes of one lit cell: letter i (code c), row m, column k, at pulse p.
+// The three nested cubes of one lit cell: letter i (code c), row m, column k, at pulse p,
+// under the preset the caller set.
 static void drawCell(int i, int c, int m, int k, float p)
 {
     glPushMatrix();
@@ -80,7 +81,7 @@ static void drawCell(int i, int c, int m, int k, float p)
                     (float)(1 - (c + l) % 3));
         const float grow = 1.25f + 0.01f * (float)l;
         glScalef(grow, grow, grow);
-        zintMeshDraw(unitBox, 0);
+        zintMeshDrawUnderCurrentState(unitBox);
         glPopMatrix();
     }
     glPopMatrix();
@@ -109,6 +110,10 @@ void sceneLetterCubes(float t)
     glTranslatef(-2.0f * (float)n, 0.0f, 0.0f);
     // Row 0 of the glyphs on top.
     glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+    // One preset for all the cubes, set once: set and given back for each cube, it had the
+    // driver check its whole state again at every one.
+    zintPushState();
+    zintRenderMode(0);
     for (int i = 0; i < n; i++) {
         const int c = (signed char)word[i];
         const uint32_t mask = glyphMasks[(unsigned char)word[i]];
@@ -117,6 +122,7 @@ void sceneLetterCubes(float t)
                 if (mask & (1u << (31 - (4 * m + k))))
                     drawCell(i, c, m, k, p);
     }
+    zintPopState();
     glPopMatrix();
     glPopMatrix();
 }

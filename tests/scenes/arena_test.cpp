@@ -406,3 +406,37 @@ TEST_F(ArenaScene, PicturesAcrossItsWindows)
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << m.name;
     }
 }
+
+// Image by image under one preset, the tiles draw what 251 arenaTile calls draw: they are
+// added and write no depth, so the order they come in changes no pixel. Seen from outside the
+// ring, where dozens of them overlap, at rest and spread by a burst.
+TEST_F(ArenaScene, TilesByImageDrawWhatTheyDrawOneByOne)
+{
+    const struct {
+        float t, g, q;
+    } cases[] = {{28.75f, 0.0f, 1.0f}, {30.3f, 0.5f, 0.6f}, {24.01f, 0.0f, 0.35f}};
+    for (const auto& c : cases) {
+        std::vector<Pixel> pictures[2];
+        for (int way = 0; way < 2; way++) {
+            zintResetState(black);
+            nearPlane = 0.1f;
+            farPlane = 200.0f;
+            const CameraEye eye = {0, 2, 16, 90};
+            const Vec3 target = {0, 0, 0};
+            zintLookAtCamera(eye, target, RENDER_TOCAPTURE);
+            glPushMatrix();
+            arenaTileFrame();
+            if (way == 0)
+                arenaTilesOneByOne(c.g, c.q, c.t);
+            else
+                arenaTiles(c.g, c.q, c.t);
+            glPopMatrix();
+            pictures[way] = readRegion(0, 0, 512, 256);
+        }
+        const int lit = int(std::count_if(pictures[0].begin(), pictures[0].end(),
+                                           [](const Pixel& p) { return p.r + p.g + p.b > 24; }));
+        EXPECT_GT(lit, 5000) << "at " << c.t;
+        EXPECT_TRUE(pictures[0] == pictures[1])
+            << "at " << c.t << ": " << picturePsnr(pictures[0], pictures[1]) << " dB";
+    }
+}
