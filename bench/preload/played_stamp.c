@@ -34,16 +34,16 @@ static double secondsOf(clockid_t id)
 
 /* The written bytes as mono floats, appended to `out`; formats other than float and 16-bit
    are told once and left out (the file then no longer follows the stream). */
-static void keepFrames(int out, const pa_sample_spec* spec, const void* data, size_t bytes)
+static void keepFrames(int out, const pa_sample_spec* sample, const void* data, size_t bytes)
 {
     static float mono[16384];
-    int channels = spec->channels;
-    size_t frames = bytes / pa_frame_size(spec), done = 0;
+    int channels = sample->channels;
+    size_t frames = bytes / pa_frame_size(sample), done = 0;
     static int told;
-    if (spec->format != PA_SAMPLE_FLOAT32NE && spec->format != PA_SAMPLE_S16NE) {
+    if (sample->format != PA_SAMPLE_FLOAT32NE && sample->format != PA_SAMPLE_S16NE) {
         if (!told++)
             fprintf(stderr, "played-stamp: the stream's format %s is not kept\n",
-                    pa_sample_format_to_string(spec->format));
+                    pa_sample_format_to_string(sample->format));
         return;
     }
     while (done < frames) {
@@ -52,7 +52,7 @@ static void keepFrames(int out, const pa_sample_spec* spec, const void* data, si
             float sum = 0.0f;
             for (int c = 0; c < channels; c++) {
                 size_t k = (done + i) * channels + c;
-                sum += spec->format == PA_SAMPLE_FLOAT32NE ? ((const float*)data)[k]
+                sum += sample->format == PA_SAMPLE_FLOAT32NE ? ((const float*)data)[k]
                                                            : ((const int16_t*)data)[k] / 32768.0f;
             }
             mono[i] = sum / channels;
@@ -72,7 +72,7 @@ int pa_stream_write(pa_stream* s, const void* data, size_t bytes, pa_free_cb_t f
     static struct timeval lastAnswer;
     if (!real)
         real = (WriteFunction)dlsym(RTLD_NEXT, "pa_stream_write");
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(s);
+    const pa_sample_spec* sample = pa_stream_get_sample_spec(s);
     if (s != ours) {
         const char* path = getenv("GROBULANT_PLAYED_FILE");
         if (out >= 0)
@@ -80,24 +80,24 @@ int pa_stream_write(pa_stream* s, const void* data, size_t bytes, pa_free_cb_t f
         ours = s;
         out = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
         lastAnswer.tv_sec = lastAnswer.tv_usec = 0;
-        fprintf(stderr, "played-stream %u\n", spec ? spec->rate : 0);
+        fprintf(stderr, "played-stream %u\n", sample ? sample->rate : 0);
     }
     if (offset != 0 || seek != PA_SEEK_RELATIVE)
         fprintf(stderr, "played-stamp: a write that seeks; the kept frames no longer follow "
                         "the stream\n");
     /* Before the write: with a free callback the data is the server library's afterwards. */
-    if (out >= 0 && spec)
-        keepFrames(out, spec, data, bytes);
+    if (out >= 0 && sample)
+        keepFrames(out, sample, data, bytes);
     int result = real(s, data, bytes, freeData, offset, seek);
     const pa_timing_info* t = pa_stream_get_timing_info(s);
-    if (spec && t && t->playing &&
+    if (sample && t && t->playing &&
         (t->timestamp.tv_sec != lastAnswer.tv_sec || t->timestamp.tv_usec != lastAnswer.tv_usec)) {
         lastAnswer = t->timestamp;
         /* The answer is stamped on the wall clock; the measurement runs on the monotonic one. */
         double monotonicLessWall = secondsOf(CLOCK_MONOTONIC) - secondsOf(CLOCK_REALTIME);
         double at = (double)t->timestamp.tv_sec + t->timestamp.tv_usec * 1e-6 + monotonicLessWall;
-        double frame = (double)t->read_index / pa_frame_size(spec) -
-                       (double)t->sink_usec * spec->rate / 1e6;
+        double frame = (double)t->read_index / pa_frame_size(sample) -
+                       (double)t->sink_usec * sample->rate / 1e6;
         fprintf(stderr, "played %.6f %.2f\n", at, frame);
     }
     pa_operation* update = pa_stream_update_timing_info(s, NULL, NULL);
