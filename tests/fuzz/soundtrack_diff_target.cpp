@@ -25,6 +25,8 @@ namespace {
 
 // Frames decoded at most, and per seek, so that one input takes milliseconds.
 const int64_t decodeFrames = 1 << 17, seekFrames = 256;
+// The frames one packet's window spans at most: the largest block Vorbis allows.
+const int64_t longestBlock = 8192;
 
 uint32_t little32(const unsigned char* p)
 {
@@ -209,6 +211,23 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
         const Decoded d = decode(*s, decodeFrames);
         if (d.last == 0 && (int64_t)d.links.size() < std::min(total, decodeFrames))
             return "audio that ends before its granule positions say, a damaged packet in it";
+    }
+    // A damaged packet both decode, each its own way (an out-of-range value in it, say): a
+    // packet reaches only the frames of its own window, so the two differ over one block at
+    // most and agree before and after it. Anything of ours (a frame lost or doubled, a link
+    // or channel mixed up) would show beyond it.
+    if (vorbisfile.v && stb.v && vorbisfile.f->seek(vorbisfile.v, 0) && stb.f->seek(stb.v, 0)) {
+        const Decoded whole[2] = {decode(vorbisfile, decodeFrames), decode(stb, decodeFrames)};
+        if (whole[0].last == 0 && whole[1].last == 0 && whole[0].links == whole[1].links) {
+            int64_t first = -1, last = -1;
+            for (size_t i = 0; i < whole[0].stereo.size(); i++)
+                if (!close(whole[0].stereo[i], whole[1].stereo[i])) {
+                    first = first < 0 ? int64_t(i / 2) : first;
+                    last = int64_t(i / 2);
+                }
+            if (first >= 0 && last - first < longestBlock)
+                return "a damaged packet decoded each its own way, within its block";
+        }
     }
     return nullptr;
 }
