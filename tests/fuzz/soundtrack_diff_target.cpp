@@ -212,21 +212,24 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
         if (d.last == 0 && (int64_t)d.links.size() < std::min(total, decodeFrames))
             return "audio that ends before its granule positions say, a damaged packet in it";
     }
-    // A damaged packet both decode, each its own way (an out-of-range value in it, say): a
-    // packet reaches only the frames of its own window, so the two differ over one block at
-    // most and agree before and after it. Anything of ours (a frame lost or doubled, a link
-    // or channel mixed up) would show beyond it.
+    // Damaged packets both decode, each its own way (an out-of-range value in one, say): a
+    // packet reaches only the frames of its own window, so the two go apart around each and
+    // meet again after it. Anything of ours (a frame lost or doubled, a link or channel mixed
+    // up, a wrong conversion) would part them for good or over most of the audio.
     if (vorbisfile.v && stb.v && vorbisfile.f->seek(vorbisfile.v, 0) && stb.f->seek(stb.v, 0)) {
         const Decoded whole[2] = {decode(vorbisfile, decodeFrames), decode(stb, decodeFrames)};
-        if (whole[0].last == 0 && whole[1].last == 0 && whole[0].links == whole[1].links) {
-            int64_t first = -1, last = -1;
-            for (size_t i = 0; i < whole[0].stereo.size(); i++)
-                if (!close(whole[0].stereo[i], whole[1].stereo[i])) {
-                    first = first < 0 ? int64_t(i / 2) : first;
-                    last = int64_t(i / 2);
+        const int64_t frames = (int64_t)whole[0].links.size();
+        if (whole[0].last == 0 && whole[1].last == 0 && whole[0].links == whole[1].links &&
+            frames > longestBlock) {
+            int64_t apart = 0, lastApart = -1;
+            for (int64_t f = 0; f < frames; f++)
+                if (!close(whole[0].stereo[2 * f], whole[1].stereo[2 * f]) ||
+                    !close(whole[0].stereo[2 * f + 1], whole[1].stereo[2 * f + 1])) {
+                    apart++;
+                    lastApart = f;
                 }
-            if (first >= 0 && last - first < longestBlock)
-                return "a damaged packet decoded each its own way, within its block";
+            if (apart > 0 && 4 * apart <= frames && lastApart < frames - longestBlock)
+                return "damaged packets decoded each its own way, the two meeting again after";
         }
     }
     return nullptr;
