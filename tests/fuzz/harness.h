@@ -50,6 +50,7 @@ const char* fuzzJpeg(const uint8_t* data, size_t size, bool* loaded);
 const char* fuzzSoundtrack(const uint8_t* data, size_t size, bool* loaded);
 // The differential targets: the same input (laid out as above) to the Linux build's decoder
 // and to the Windows build's, any difference but the known ones being a problem; *loaded
-// tells that both took the input.
+// tells that both took the input (the soundtrack's: and decoded it with no difference at all,
+// not even a known one, as our own clean streams must be).
 const char* fuzzJpegDiff(const uint8_t* data, size_t size, bool* loaded);
 const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded);

@@ -27,6 +27,8 @@ namespace {
 const int64_t decodeFrames = 1 << 17, seekFrames = 256;
 // The frames one packet's window spans at most: the largest block Vorbis allows.
 const int64_t longestBlock = 8192;
+// The frames at the end of the audio that damaged last packets may leave apart: a few blocks.
+const int64_t lastBlocksApart = 4 * longestBlock;
 
 uint32_t little32(const unsigned char* p)
 {
@@ -214,21 +216,29 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
     }
     // Damaged packets both decode, each its own way (an out-of-range value in one, say): a
     // packet reaches only the frames of its own window, so the two go apart around each and
-    // meet again after it. Anything of ours (a frame lost or doubled, a link or channel mixed
-    // up, a wrong conversion) would part them for good or over most of the audio.
+    // meet again after it, or, where the damaged packets are the last ones, stay apart over
+    // the last few blocks. Anything of ours (a frame lost or doubled, a link or channel mixed
+    // up, a wrong conversion) would part them for good or over most of the audio, and shows on
+    // the clean seeds, which must compare with no difference at all (the replay test).
     if (vorbisfile.v && stb.v && vorbisfile.f->seek(vorbisfile.v, 0) && stb.f->seek(stb.v, 0)) {
         const Decoded whole[2] = {decode(vorbisfile, decodeFrames), decode(stb, decodeFrames)};
         const int64_t frames = (int64_t)whole[0].links.size();
         if (whole[0].last == 0 && whole[1].last == 0 && whole[0].links == whole[1].links &&
             frames > longestBlock) {
-            int64_t apart = 0, lastApart = -1;
+            // partedFor: where the last stretch apart begins that no longestBlock frames
+            // alike end, the end of the audio for two that meet again.
+            int64_t apart = 0, alikeSince = 0, partedFor = frames;
             for (int64_t f = 0; f < frames; f++)
                 if (!close(whole[0].stereo[2 * f], whole[1].stereo[2 * f]) ||
                     !close(whole[0].stereo[2 * f + 1], whole[1].stereo[2 * f + 1])) {
                     apart++;
-                    lastApart = f;
+                    if (partedFor == frames || f - alikeSince >= longestBlock)
+                        partedFor = f;
+                    alikeSince = f + 1;
                 }
-            if (apart > 0 && 4 * apart <= frames && lastApart < frames - longestBlock)
+            if (frames - alikeSince >= longestBlock)
+                partedFor = frames;
+            if (apart > 0 && 4 * apart <= frames && frames - partedFor <= lastBlocksApart)
                 return "damaged packets decoded each its own way, the two meeting again after";
         }
     }
@@ -310,6 +320,7 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
                            : "the stb path plays a stream libvorbisfile refuses";
     else if (plays[0])
         problem = compare(vorbisfile, stb);
+    const bool found = problem != nullptr;
     if (!clean || (problem && knownDifference(bytes, vorbisfile, stb))) {
         problem = nullptr;
     } else if (problem) {
@@ -317,7 +328,7 @@ const char* fuzzSoundtrackDiff(const uint8_t* data, size_t size, bool* loaded)
                  bytes.size());
     }
     if (loaded)
-        *loaded = clean && plays[0] && plays[1] && !problem; // compared in full
+        *loaded = clean && plays[0] && plays[1] && !found; // compared in full, alike
     for (const Stream& s : {vorbisfile, stb})
         if (s.v)
             s.f->close(s.v);
