@@ -97,6 +97,26 @@ bool repairPages(std::vector<unsigned char>& b)
     return clean;
 }
 
+// Whether a page's granule position lies below one of an earlier page of its link (pages
+// with no packet ending on them, -1, aside): the positions only grow in a stream as written,
+// and each decoder reads the length and trims the end its own way from damaged ones.
+bool granulesGoBack(const std::vector<unsigned char>& b)
+{
+    int64_t highest = -1;
+    for (size_t at = 0, size; (size = pageSize(b, at)); at += size) {
+        if (b[at + 5] & 0x02)
+            highest = -1;
+        const int64_t granule =
+            (int64_t)(little32(&b[at + 6]) | (uint64_t)little32(&b[at + 10]) << 32);
+        if (granule == -1)
+            continue;
+        if (granule < highest)
+            return true;
+        highest = granule;
+    }
+    return false;
+}
+
 struct Stream {
     const PlayerVorbisFunctions* f;
     PlayerVorbis* v;
@@ -185,6 +205,8 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
     // libvorbisfile sees it (player_vorbisfile.cpp), and stb_vorbis plays it.
     if (!playerVorbisTreesFull(bytes.data(), (int64_t)bytes.size()))
         return "a codebook whose Huffman tree is not full, refused on the Linux path";
+    if (granulesGoBack(bytes))
+        return "granule positions that go back, read each decoder its own way";
     const std::vector<Link> links = linksOf(vorbisfile);
     for (int i = 0; i < (int)links.size(); i++) {
         // stb_vorbis 1.22 decodes six channels into noise: our layer refuses such a link
