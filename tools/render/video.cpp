@@ -162,8 +162,8 @@ static FILE* startEncoder(const RenderOptions& options, Viewport area,
         addSoundInput(&args, soundFile);
         args.insert(args.end(), {"-map", "0:v", "-map", "1:a"});
     }
-    // GL's rows come bottom first.
-    args.insert(args.end(), {"-vf", "vflip"});
+    if (!videoStreamTopRowFirst())
+        args.insert(args.end(), {"-vf", "vflip"}); // as GL reads the frame buffer
     addEncoding(&args, options, !soundFile.empty(), file);
     return startFfmpeg(args, file, ffmpeg);
 }

@@ -1,6 +1,6 @@
 // The frames of a video on their way to ffmpeg while the next ones are drawn: each frame is
-// read back into a pixel buffer object and taken from it a frame later, once the driver has
-// finished it, and written to ffmpeg's pipe by a thread of its own.
+// copied within the driver, read back a frame later, once the driver has finished it, and
+// written to ffmpeg's pipe by a thread of its own.
 #pragma once
 #include "render/camera.h"
 
@@ -9,8 +9,12 @@
 struct VideoStream;
 
 // Bytes per pixel of what the stream hands to ffmpeg: BGRA (the order most drivers keep their
-// pixels in, so the read is a copy), bottom row first, as GL reads it.
+// pixels in, so the read is a copy).
 constexpr int VIDEO_PIXEL_BYTES = 4;
+
+// 1 when the stream hands over each frame's rows top first (the driver turns the frame over
+// as it copies it); 0 for bottom first, as GL reads a frame buffer. For the current context.
+int videoStreamTopRowFirst();
 
 // A stream of `area`'s pixels into `pipe` (which it closes at the end).
 VideoStream* videoStreamOpen(Viewport area, FILE* pipe);
