@@ -223,13 +223,14 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
         if (stb.v && playerStbLinkLayout(stb.v, i, &layout) && layout.firstGranule != 0)
             return "a link whose granule positions do not start at its first frame";
     }
-    // Audio that ends before the length read from the granule positions holds a damaged
-    // packet: libvorbis drops it where stb_vorbis decodes it its own way (or the reverse), and
-    // from there on the two go each their own way.
-    int64_t total = 0;
-    for (const Link& link : links)
-        total += link.ok ? link.info.frames : 0;
+    // Audio that ends before the length a decoder reads from the granule positions holds a
+    // damaged packet: libvorbis drops it where stb_vorbis decodes it its own way (or the
+    // reverse), and from there on the two go each their own way (also in the length, where
+    // libvorbisfile reckons a link's start back from the packets of its first audio page).
     for (const Stream* s : {&vorbisfile, &stb}) {
+        int64_t total = 0;
+        for (const Link& link : linksOf(*s))
+            total += link.ok ? link.info.frames : 0;
         if (!s->v || !s->f->seek(s->v, 0))
             continue;
         const Decoded d = decode(*s, decodeFrames);
