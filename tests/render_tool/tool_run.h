@@ -15,7 +15,8 @@ struct ToolRun {
 // Runs grobulant-render in workDir with args, killed after `seconds`: one stuck on a box it
 // should never show ends as a failure instead of a hang. withDisplay: under scripts/with-display
 // (its own Xvfb); otherwise with DISPLAY and WAYLAND_DISPLAY removed. env: more NAME=value
-// words for the tool's environment.
+// words for the tool's environment, which may end in a command to run the tool under (a
+// taskset, by its full path).
 ToolRun runTool(const std::string& workDir, const std::string& args, bool withDisplay,
                 const std::string& env = "", int seconds = 60);
 // Runs a shell command, its standard output back; empty if it failed.

@@ -48,6 +48,22 @@ TEST_F(RenderTool, PartsOfJobsDrawEveryFrameAsOneProcessDoes)
     }
 }
 
+// Where the process has more than two processors the frames reach ffmpeg by way of a copy
+// the driver turns over, read a frame late; on two they are read as they stand. Both ways
+// give the same frames, the same way up, none lost or doubled at the end (on a machine of
+// two processors both runs take the second way).
+TEST_F(RenderTool, VideoOnTwoProcessorsHasTheFramesOfAllProcessors)
+{
+    const std::string common = "--lossless --from 20 --to 20.15 --fps 30 --jobs 1 --video ";
+    ToolRun all = runTool(work, common + "all.mkv", false, "", 120);
+    ASSERT_EQ(all.status, 0) << all.err;
+    ToolRun two = runTool(work, common + "two.mkv", false, "/usr/bin/taskset -c 0,1", 120);
+    ASSERT_EQ(two.status, 0) << two.err;
+    const std::string frames = frameChecksums(work + "/all.mkv");
+    EXPECT_EQ(lineCount(frames, "0,"), 31); // 0.15 patterns at 30 fps
+    EXPECT_EQ(frames, frameChecksums(work + "/two.mkv"));
+}
+
 // Ctrl-C reaches the whole foreground process group (the tool, its parts and every ffmpeg);
 // `kill` only the process it names. Either way the run says how far it got, exits 130, and
 // neither the video's name nor its unfinished name is left holding a shorter video: a file of

@@ -4,12 +4,14 @@
 // (a blit the driver queues like a draw, which also hands ffmpeg its rows top first), and
 // read from there once the next frame is drawn, when nothing waits on it; the read goes into
 // a pixel buffer object, taken from it a frame later still, and a writer thread feeds the
-// pipe from a few spare buffers while the drawing goes on. Without framebuffer blits each
-// frame is read from the frame buffer as it stands; without pixel buffer objects
-// (GL_ARB_pixel_buffer_object) the read lands at once in a spare buffer.
+// pipe from a few spare buffers while the drawing goes on. Without framebuffer blits (or on
+// two processors, see turningBlit) each frame is read from the frame buffer as it stands;
+// without pixel buffer objects (GL_ARB_pixel_buffer_object) the read lands at once in a
+// spare buffer.
 #include "video_stream.h"
 
 #include "app/extensions.h"
+#include "platform/process.h"
 
 #include <condition_variable>
 #include <cstring>
@@ -95,9 +97,12 @@ static int multisampled()
     return sampleBuffers > 0;
 }
 
+// The turning costs the rasterizer a pass over the picture, which pays where it has threads
+// to spare and the waits are what hold the frames up; on two processors the filling does
+// (measured with H.264: 5 % slower there, 4 % to 20 % faster on four, 5 % on fifteen).
 static PFNGLBLITFRAMEBUFFERPROC turningBlit()
 {
-    return multisampled() ? nullptr : blitFunction();
+    return platformProcessorCount() <= 2 || multisampled() ? nullptr : blitFunction();
 }
 
 int videoStreamTopRowFirst()
