@@ -23,8 +23,9 @@
 
 namespace {
 
-// Frames decoded at most, and per seek, so that one input takes milliseconds.
-const int64_t decodeFrames = 1 << 17, seekFrames = 256;
+// Frames decoded at most, and per seek, so that one input takes milliseconds; and for telling
+// where a stream's audio ends.
+const int64_t decodeFrames = 1 << 17, seekFrames = 256, endChecked = 1 << 21;
 // The frames one packet's window spans at most: the largest block Vorbis allows.
 const int64_t longestBlock = 8192;
 // The frames at the end of the audio that damaged last packets may leave apart: a few blocks.
@@ -233,8 +234,11 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
             total += link.ok ? link.info.frames : 0;
         if (!s->v || !s->f->seek(s->v, 0))
             continue;
-        const Decoded d = decode(*s, decodeFrames);
-        if (d.last == 0 && (int64_t)d.links.size() < std::min(total, decodeFrames))
+        // Decoded past the comparison's frames (this runs only once the two differ), or a
+        // stream a little longer than those could not tell where it ends.
+        const int64_t frames = std::min(total, endChecked);
+        const Decoded d = decode(*s, frames);
+        if (d.last == 0 && (int64_t)d.links.size() < frames)
             return "audio that ends before its granule positions say, a damaged packet in it";
     }
     // Damaged packets both decode, each its own way (an out-of-range value in one, say): a
