@@ -25,7 +25,7 @@ struct TargetCase {
     const char* corpus; // folder under tests/fuzz/corpus/
     Target run;
 };
-// The first target of a corpus also rebuilds its seeds.
+// The seeds of a corpus go through each of its targets.
 const TargetCase targets[] = {{"jpeg", fuzzJpeg},
                               {"soundtrack", fuzzSoundtrack},
                               {"jpeg", fuzzJpegDiff},
@@ -113,14 +113,6 @@ std::string decodersName(const testing::TestParamInfo<bool>& p)
     return p.param ? "portable" : "libraries";
 }
 
-Target targetFor(const std::string& corpus)
-{
-    for (const auto& t : targets)
-        if (corpus == t.corpus)
-            return t.run;
-    return nullptr;
-}
-
 } // namespace
 
 // Rebuilds the seeds; with GROBULANT_FUZZ_SEEDS_TO=<folder> also writes them there, which is
@@ -133,11 +125,20 @@ TEST_P(FuzzSeeds, OurFilesLoadAndSpoiledCopiesAreRefused)
     const char* writeTo = getenv("GROBULANT_FUZZ_SEEDS_TO");
     for (const Seed& seed : seeds()) {
         SCOPED_TRACE(seed.target + "/" + seed.name);
-        bool loaded = false;
-        const char* problem = targetFor(seed.target)(seed.bytes.data(), seed.bytes.size(), &loaded);
-        EXPECT_EQ(problem, nullptr) << problem << " (message: " << fatalEscape.message << ")";
-        if (seed.outcome != EITHER) {
-            EXPECT_EQ(loaded, seed.outcome == LOADS) << fatalEscape.message;
+        // Through every target of the loader, the loader's own first: the differential ones
+        // take the files it loads with no difference at all between the two builds' decoders,
+        // not even a known one (what they refuse, the decoders may still both read).
+        bool first = true;
+        for (const TargetCase& target : targets) {
+            if (seed.target != target.corpus)
+                continue;
+            bool loaded = false;
+            const char* problem = target.run(seed.bytes.data(), seed.bytes.size(), &loaded);
+            EXPECT_EQ(problem, nullptr) << problem << " (message: " << fatalEscape.message << ")";
+            if (seed.outcome == LOADS || (first && seed.outcome == REFUSED)) {
+                EXPECT_EQ(loaded, seed.outcome == LOADS) << (first ? "the loader" : "differential");
+            }
+            first = false;
         }
         if (writeTo) {
             const fs::path folder = fs::path(writeTo) / seed.target;
