@@ -236,11 +236,16 @@ static bool headerPackets(const unsigned char* data, int64_t size,
 // end when the codebook decodes. No encoder writes a codebook whose table would not fit the
 // largest arena, so such a setup header is refused: false for it, as for one whose count of
 // values would convert a float beyond int range (undefined; the encoders' codebooks have at
-// most 8 dimensions, that takes 31 or more). Anything stb_vorbis refuses on its own gives
+// most 8 dimensions, that takes 31 or more). And one with a codeword of 31 or 32 bits: its
+// search of a small codebook masks the bits as (1 << length) - 1, which overflows an int
+// (undefined; found by fuzz-soundtrack-diff); libvorbisenc's codebooks, the soundtrack's
+// among them, go to 22 bits, and libvorbisfile plays such a header. Anything stb_vorbis refuses on its own gives
 // true.
 static bool codebooksFit(const std::vector<unsigned char>& p)
 {
     for (const PlayerVorbisCodebook& book : playerVorbisCodebooks(p.data(), p.size())) {
+        if (book.longestCodeword >= 31)
+            return false;
         if (book.lookup == 0 || book.lookup > 2)
             continue;
         if ((int64_t)book.entries * book.dimensions * (int64_t)sizeof(float) > largestArenaBytes)
@@ -468,6 +473,17 @@ static int64_t stbTell(PlayerVorbis* v)
         return last.start + last.info.frames;
     }
     return v->links[v->current].start + v->position;
+}
+
+bool playerStbCodebooksFit(const unsigned char* data, int64_t length)
+{
+    for (const StbLink& link : findLinks(data, length)) {
+        std::vector<unsigned char> headers[2];
+        const int size = (int)std::min<int64_t>(link.size, INT32_MAX);
+        if (headerPackets(data + link.offset, size, headers) && !codebooksFit(headers[1]))
+            return false;
+    }
+    return true;
 }
 
 bool playerStbLinkLayout(PlayerVorbis* v, int index, PlayerStbLinkLayout* layout)

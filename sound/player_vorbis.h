@@ -42,6 +42,10 @@ extern const PlayerVorbisFunctions playerVorbisfile; // not in a portable build
 // stb_vorbis plays the others. Not in a portable build.
 bool playerVorbisTreesFull(const unsigned char* data, int64_t length);
 extern const PlayerVorbisFunctions playerStbVorbis;
+// Whether every link's setup header in `data` has codebooks stb_vorbis decodes soundly, as
+// playerStbVorbis requires of a link it opens (libvorbisfile plays the others). For the
+// differential fuzz target.
+bool playerStbCodebooksFit(const unsigned char* data, int64_t length);
 // Of a stream open on playerStbVorbis, how link `index` is laid out; false when there is no
 // such link. For the tests, the differential fuzz target and bench-portable_decoders.
 struct PlayerStbLinkLayout {

@@ -2,7 +2,9 @@
 // whether they fill the tree) and the size of each lookup table, which the walk skips.
 #include "sound/player_vorbis_setup.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // Bits of `n`: 0 for n <= 0.
@@ -71,13 +73,17 @@ std::vector<PlayerVorbisCodebook> playerVorbisCodebooks(const unsigned char* p, 
                 entry += run;
                 book.usedEntries += run;
                 book.codeSpace += run * codeSpaceOf(length);
+                if (run > 0)
+                    book.longestCodeword = (int)std::min<int64_t>(length, INT32_MAX);
             }
         } else {
             const bool sparse = read(1);
             for (int entry = 0; entry < book.entries && bit < end; entry++)
                 if (!sparse || read(1)) {
+                    const int length = (int)read(5) + 1;
                     book.usedEntries++;
-                    book.codeSpace += codeSpaceOf((int64_t)read(5) + 1);
+                    book.codeSpace += codeSpaceOf(length);
+                    book.longestCodeword = std::max(book.longestCodeword, length);
                 }
         }
         book.lookup = (int)read(4);

@@ -12,7 +12,8 @@ struct PlayerVorbisCodebook {
     // The code space the codewords take, in units of 2^-32 of the whole tree: 2^32 when
     // their lengths fill the tree exactly, less when it is underfull, more when overfull.
     uint64_t codeSpace;
-    int lookup;     // 0 (no values), 1 or 2
+    int longestCodeword; // bits, of the used entries
+    int lookup;          // 0 (no values), 1 or 2
     int64_t values; // of the lookup table; 0 when it has none
 };
 

@@ -206,6 +206,10 @@ const char* knownDifference(const std::vector<unsigned char>& bytes, const Strea
     // libvorbisfile sees it (player_vorbisfile.cpp), and stb_vorbis plays it.
     if (!playerVorbisTreesFull(bytes.data(), (int64_t)bytes.size()))
         return "a codebook whose Huffman tree is not full, refused on the Linux path";
+    // stb_vorbis 1.22 overflows an int on a codeword of 31 bits or more: our layer refuses
+    // such a setup header (player_stb_vorbis.cpp), and libvorbisfile plays it.
+    if (!playerStbCodebooksFit(bytes.data(), (int64_t)bytes.size()))
+        return "a codebook stb_vorbis would decode unsoundly, refused on the stb path";
     if (granulesGoBack(bytes))
         return "granule positions that go back, read each decoder its own way";
     const std::vector<Link> links = linksOf(vorbisfile);
