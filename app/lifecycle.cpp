@@ -110,10 +110,14 @@ int demoRun()
 
 // ---- window procedure ------------------------------------------------------------------------
 
-// Start of the pattern `offset` patterns away from the current one.
+// Start of the pattern `offset` patterns away from the current one. A seek to a pattern's
+// start lands up to a millisecond before it (the stream takes whole milliseconds), so a time
+// that close below a start counts as that pattern: keys pressed at once (a frame's worth,
+// before the clock has moved on) each move a pattern instead of landing on the same one.
 static float patternStart(int offset)
 {
-    return float(int(floorf(zintMusicTime())) + offset);
+    const float millisecond = beatsPerMinute / (16.0f * 60000.0f);
+    return float(int(floorf(zintMusicTime() + millisecond)) + offset);
 }
 
 static void zintKeyDown(uintptr_t key)

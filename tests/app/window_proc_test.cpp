@@ -89,6 +89,20 @@ TEST_F(WindowProc, KeysSeekToPatternStarts)
     quitFlag = 0;
 }
 
+// A browser hands over the keys of a slow frame together; the clock has not moved between
+// them, and each seek lands a fraction of a millisecond before the pattern it asked for.
+TEST_F(WindowProc, KeysPressedAtOnceEachMoveAPattern)
+{
+    zintMusicSeek(3.2f); // 4 and 5 patterns are 27826.09 and 34782.61 ms: truncated, below
+    for (int i = 0; i < 3; i++)
+        key(VK_NEXT);
+    EXPECT_NEAR(zintMusicTime(), afterSeek(6.0), 1e-5);
+    zintMusicSeek(5.5f);
+    key(VK_PRIOR);
+    key(VK_PRIOR);
+    EXPECT_NEAR(zintMusicTime(), afterSeek(3.0), 1e-5);
+}
+
 TEST_F(WindowProc, PauseFreezesTheClockAndResumesWhereItStopped)
 {
     zintMusicSeek(3.5f);
