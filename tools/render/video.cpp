@@ -148,9 +148,9 @@ static FILE* startFfmpeg(const std::vector<std::string>& args, const std::string
     return pipe;
 }
 
-// ffmpeg taking raw frames of `area` on its standard input, with the sound of soundFile
-// unless it is empty, into `file`.
-static FILE* startEncoder(const RenderOptions& options, Viewport area,
+// ffmpeg taking raw frames of `area` on its standard input (their rows top first, or bottom
+// first), with the sound of soundFile unless it is empty, into `file`.
+static FILE* startEncoder(const RenderOptions& options, Viewport area, int topRowFirst,
                           const std::string& soundFile, const std::string& file,
                           PlatformProcess** ffmpeg)
 {
@@ -162,7 +162,7 @@ static FILE* startEncoder(const RenderOptions& options, Viewport area,
         addSoundInput(&args, soundFile);
         args.insert(args.end(), {"-map", "0:v", "-map", "1:a"});
     }
-    if (!videoStreamTopRowFirst())
+    if (!topRowFirst)
         args.insert(args.end(), {"-vf", "vflip"}); // as GL reads the frame buffer
     addEncoding(&args, options, !soundFile.empty(), file);
     return startFfmpeg(args, file, ffmpeg);
@@ -174,8 +174,9 @@ int videoDrawFrames(const RenderOptions& options, const VideoStretch& stretch, i
 {
     Viewport area = renderPictureArea(options);
     PlatformProcess* ffmpeg = nullptr;
-    FILE* pipe = startEncoder(options, area, soundFile, file, &ffmpeg);
-    VideoStream* stream = videoStreamOpen(area, pipe);
+    VideoStream* stream = videoStreamOpen(area);
+    videoStreamWriteTo(stream, startEncoder(options, area, videoStreamTopRowFirst(stream),
+                                            soundFile, file, &ffmpeg));
     int done = 0;
     while (done < count && !videoStopped && !videoStreamFailed(stream)) {
         float t = videoFrameTime(stretch, options.fps, first + done);

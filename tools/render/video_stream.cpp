@@ -105,11 +105,6 @@ static PFNGLBLITFRAMEBUFFERPROC turningBlit()
     return platformProcessorCount() <= 2 || multisampled() ? nullptr : blitFunction();
 }
 
-int videoStreamTopRowFirst()
-{
-    return turningBlit() != nullptr;
-}
-
 // Our framebuffer the frames are turned over into; 0 where the driver has no blits for it or
 // refuses it. The engine's bindings are left as they were.
 static int startTurned(VideoStream* stream)
@@ -160,12 +155,12 @@ static void writeFrames(VideoStream* stream)
     }
 }
 
-VideoStream* videoStreamOpen(Viewport area, FILE* pipe)
+VideoStream* videoStreamOpen(Viewport area)
 {
     VideoStream* stream = new VideoStream;
     stream->area = area;
     stream->frameBytes = size_t(area.width) * size_t(area.height) * VIDEO_PIXEL_BYTES;
-    stream->pipe = pipe;
+    stream->pipe = nullptr;
     stream->usesBuffers = startPixelBuffers(stream);
     stream->turns = startTurned(stream);
     stream->drawn = 0;
@@ -174,8 +169,18 @@ VideoStream* videoStreamOpen(Viewport area, FILE* pipe)
     stream->failed = 0;
     for (size_t i = 0; i < queuedFrames; i++)
         stream->spare.emplace_back(stream->frameBytes);
-    stream->writer = std::thread(writeFrames, stream);
     return stream;
+}
+
+int videoStreamTopRowFirst(const VideoStream* stream)
+{
+    return stream->turns;
+}
+
+void videoStreamWriteTo(VideoStream* stream, FILE* pipe)
+{
+    stream->pipe = pipe;
+    stream->writer = std::thread(writeFrames, stream);
 }
 
 // A spare buffer for the next frame, once the writer has given one back.

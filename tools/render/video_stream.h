@@ -12,12 +12,14 @@ struct VideoStream;
 // pixels in, so the read is a copy).
 constexpr int VIDEO_PIXEL_BYTES = 4;
 
+// A stream of `area`'s pixels, for the current context; videoStreamWriteTo gives it its pipe
+// before the first frame.
+VideoStream* videoStreamOpen(Viewport area);
 // 1 when the stream hands over each frame's rows top first (the driver turns the frame over
-// as it copies it); 0 for bottom first, as GL reads a frame buffer. For the current context.
-int videoStreamTopRowFirst();
-
-// A stream of `area`'s pixels into `pipe` (which it closes at the end).
-VideoStream* videoStreamOpen(Viewport area, FILE* pipe);
+// as it copies it); 0 for bottom first, as GL reads a frame buffer.
+int videoStreamTopRowFirst(const VideoStream* stream);
+// From now on the frames go into `pipe` (which the stream closes at the end).
+void videoStreamWriteTo(VideoStream* stream, FILE* pipe);
 // Reads the frame just drawn (before the swap) and passes the one before it on.
 void videoStreamFrame(VideoStream* stream);
 // 0 while every frame has gone into the pipe; 1 once a write failed (ffmpeg gone).
